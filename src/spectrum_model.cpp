@@ -1,0 +1,132 @@
+// Every expression is evaluated in the order written, products before the
+// divisions that follow them, so that each value is bit for bit that of
+// its formula. The build turns floating-point contraction off for the same
+// reason.
+#include <cerrno>
+#include <cmath>
+
+#include "console.h"
+#include "design.h"
+
+const double kTwoPi = 2 * std::atan2(0.0, -1.0);
+
+namespace {
+
+constexpr double kLowerCorner = 1.0 / 33.0;  // the double nearest 1/33
+constexpr double kPlateauStart = 0.125;
+constexpr double kAmplifiedEnd = 10;
+constexpr double kUpperCorner = 33;
+
+constexpr double kFirstPeriod = 0.01;
+constexpr double kLastPeriodLimit = 52;
+
+// A straight line on log-log axes from (t0, p0) to (t1, p1), at period.
+double log_log_line(double t0, double p0, double t1, double p1, double period) {
+  const double slope = std::log(p1 / p0) / std::log(t1 / t0);
+  return std::pow(period / t0, slope) * p0;
+}
+
+double lower_transition(const DesignInput& in, double alpha, double period) {
+  const PeriodBounds& b = in.bounds;
+  const double p0 = (in.peak_accel * b.ta) / kTwoPi;
+  const double p1 = ((in.peak_accel * b.tb) / kTwoPi) * alpha;
+  return log_log_line(b.ta, p0, b.tb, p1, period);
+}
+
+double upper_transition(const DesignInput& in, double alpha, double period) {
+  const PeriodBounds& b = in.bounds;
+  const double p0 = ((alpha * in.peak_displacement) * kTwoPi) / b.te;
+  const double p1 = (in.peak_displacement * kTwoPi) / b.tf;
+  return log_log_line(b.te, p0, b.tf, p1, period);
+}
+
+double ground_motion(const DesignInput& in, int band, double period) {
+  if (band <= 3) return (in.peak_accel * period) / kTwoPi;
+  if (band == 4) return in.peak_velocity;
+  return (in.peak_displacement * kTwoPi) / period;
+}
+
+// The amplified value of one column, for the velocity factor alpha.
+double design_value(const DesignInput& in, int band, double ground, double alpha, double period) {
+  switch (band) {
+    case 2: return lower_transition(in, alpha, period);
+    case 3: return ground * alpha;
+    case 4: return in.peak_velocity * alpha;
+    case 5: return ground * alpha;
+    case 6: return upper_transition(in, alpha, period);
+    default: return ground;
+  }
+}
+
+}  // namespace
+
+UnitSystem unit_system(const DesignInput& input) {
+  return input.units == 1 ? UnitSystem::English : UnitSystem::Metric;
+}
+
+void compute_crossover_periods(DesignInput& input) {
+  input.bounds.t1 = (kTwoPi * input.peak_velocity) / input.peak_accel;
+  input.bounds.t2 = (kTwoPi * input.peak_displacement) / input.peak_velocity;
+}
+
+void set_corner_periods(PeriodBounds& b) {
+  b.ta = kLowerCorner;
+  b.tb = kPlateauStart;
+  b.te = kAmplifiedEnd;
+  b.tf = kUpperCorner;
+  if (b.t1 < b.tb) b.tb = b.t1;
+  if (b.t2 > b.te) b.te = b.t2;
+}
+
+// Written so that a cross-over period that is not a number fails.
+bool period_bounds_accepted(const PeriodBounds& b) {
+  return b.t2 >= b.t1 && b.t2 <= b.tf && b.t1 >= b.ta;
+}
+
+void check_period_bounds(DesignInput& input) {
+  set_corner_periods(input.bounds);
+  if (period_bounds_accepted(input.bounds)) return;
+  write_text("\n Input error. \n");
+  exit_after_key(1);
+}
+
+void compute_amplification(DesignInput& input) {
+  const double x = std::log(input.damping_ratio * 100);
+  input.factors.velocity_median = 2.31 - 0.41 * x;
+  input.factors.velocity_sigma = 3.38 - 0.67 * x;
+}
+
+int spectrum_band(const PeriodBounds& b, double period) {
+  if (period <= b.ta) return 1;
+  if (period <= b.tb) return 2;
+  if (period <= b.t1) return 3;
+  if (period <= b.t2) return 4;
+  if (period <= b.te) return 5;
+  if (period <= b.tf) return 6;
+  return 7;
+}
+
+SpectrumRow spectrum_row(const DesignInput& input, double period) {
+  const int band = spectrum_band(input.bounds, period);
+  SpectrumRow row;
+  row.period = period;
+  row.ground = ground_motion(input, band, period);
+  row.median = design_value(input, band, row.ground, input.factors.velocity_median, period);
+  row.sigma = design_value(input, band, row.ground, input.factors.velocity_sigma, period);
+  return row;
+}
+
+void sweep_spectrum(DesignInput& input) {
+  // Each period is the last times r, not 0.01 times a power of r: the
+  // grid is exactly the one this multiplication gives.
+  const double ratio = std::pow(2.0, 1.0 / 12.0);
+  for (double period = kFirstPeriod; period <= kLastPeriodLimit; period = period * ratio) {
+    if (!write_spectrum_row(input.output, spectrum_row(input, period))) {
+      fail_spectrum_write(input, errno);
+    }
+  }
+  std::FILE* output = input.output;
+  input.output = nullptr;
+  errno = 0;
+  if (std::fclose(output) != 0) fail_spectrum_write(input, errno);
+}
