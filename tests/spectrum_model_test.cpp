@@ -153,6 +153,22 @@ TEST(SpectrumRow, TransitionsMeetTheAmplifiedPlateau) {
   EXPECT_NEAR(at_tf.ground, at_tf.median, 1e-12 * at_tf.ground);
 }
 
+TEST(SpectrumRow, MedianAndSigmaAreContinuousAtEveryBandEdge) {
+  const struct {
+    double a, v, d;
+  } inputs[] = {{386, 48, 36}, {386, 5, 5}, {386, 48, 150}, {5, 0.4, 0.3}, {386, 2, 6}};
+  for (const auto& i : inputs) {
+    const DesignInput in = record(i.a, i.v, i.d, (kTwoPi * i.v) / i.a, (kTwoPi * i.d) / i.v);
+    ASSERT_TRUE(period_bounds_accepted(in.bounds));
+    const PeriodBounds& b = in.bounds;
+    for (double edge : {b.ta, b.tb, b.t1, b.t2, b.te, b.tf}) {
+      const SpectrumRow on = spectrum_row(in, edge), past = spectrum_row(in, above(edge));
+      EXPECT_NEAR(on.median, past.median, 1e-9 * on.median) << i.a << " " << i.v << " " << i.d << " at " << edge;
+      EXPECT_NEAR(on.sigma, past.sigma, 1e-9 * on.sigma) << i.a << " " << i.v << " " << i.d << " at " << edge;
+    }
+  }
+}
+
 TEST(SpectrumRow, ValuesAsTheFormulasWriteThem) {
   const DesignInput in = record(386, 48, 36, (kTwoPi * 48) / 386, (kTwoPi * 36) / 48);
   const double am = in.factors.velocity_median;

@@ -1,0 +1,130 @@
+// The final key read, driven through a pseudo-terminal whose session
+// leader is the real binary.
+#include <signal.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "quor_process.h"
+#include "transcript.h"
+
+namespace {
+
+const std::string kAcceptedAnswers = "1 1 48 36 0.05 out.txt\n";
+const std::string kRejectedAnswers = "2 1 1 100 0.05 never.txt\n";
+
+// Starts quor with its answers in a file, so that only the key comes from
+// the terminal, and waits until it is reading that key.
+bool start_waiting_for_key(TerminalRun& run, const TempDir& dir, const std::string& answers) {
+  const std::string answers_path = dir.file("answers");
+  std::ofstream(answers_path) << answers;
+  return start_on_terminal(run, dir.path, answers_path) && wait_for_text(run, kPressAnyKey) &&
+         wait_for_raw_mode(run);
+}
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;
+  int code;
+};
+
+// Cases show by name in failure messages.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyRead : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyRead, ExitStatusIsTheKeyCode) {
+  const KeyCase& c = GetParam();
+  TempDir dir;
+  TerminalRun run;
+  ASSERT_TRUE(start_waiting_for_key(run, dir, kAcceptedAnswers)) << run.screen;
+  type_on_terminal(run, c.bytes);
+  const ProcessResult result = finish_on_terminal(run);
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(c.code, result.exit_status);
+  EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+  // The whole sequence was read: nothing is left for the shell.
+  EXPECT_EQ("", unread_terminal_input(run));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyRead,
+    testing::Values(KeyCase{"Enter", "\r", 13}, KeyCase{"Space", " ", 32}, KeyCase{"Letter", "a", 97},
+                    KeyCase{"Tab", "\t", 9}, KeyCase{"CtrlC", "\x03", 3}, KeyCase{"CtrlS", "\x13", 19},
+                    KeyCase{"CtrlZ", "\x1a", 26}, KeyCase{"CtrlBackslash", "\x1c", 28},
+                    KeyCase{"Erase", "\x7f", 8}, KeyCase{"Escape", "\x1b", 27},
+                    KeyCase{"Up", "\x1b[A", 224}, KeyCase{"LeftApplicationMode", "\x1bOD", 224},
+                    KeyCase{"Home", "\x1b[H", 224}, KeyCase{"HomeTilde", "\x1b[1~", 224},
+                    KeyCase{"End", "\x1b[F", 224}, KeyCase{"Insert", "\x1b[2~", 224},
+                    KeyCase{"Delete", "\x1b[3~", 224}, KeyCase{"PageDown", "\x1b[6~", 224},
+                    KeyCase{"F1", "\x1bOP", 0}, KeyCase{"F1LinuxConsole", "\x1b[[A", 0},
+                    KeyCase{"F5", "\x1b[15~", 0}, KeyCase{"F10", "\x1b[21~", 0},
+                    KeyCase{"F11", "\x1b[23~", 224}, KeyCase{"F12", "\x1b[24~", 224},
+                    KeyCase{"CtrlRight", "\x1b[1;5C", 224}, KeyCase{"ShiftF1", "\x1b[1;2P", 0},
+                    KeyCase{"CtrlF5", "\x1b[15;5~", 0}, KeyCase{"AltShiftDelete", "\x1b[3;4~", 224},
+                    KeyCase{"ShiftTab", "\x1b[Z", 0}, KeyCase{"Unknown", "\x1b[99;99y", 0},
+                    KeyCase{"AltLetter", "\x1b" "a", 97}, KeyCase{"AltUp", "\x1b\x1b[A", 224},
+                    KeyCase{"EAcute", "\xc3\xa9", 233}, KeyCase{"Euro", "\xe2\x82\xac", 63},
+                    KeyCase{"Emoji", "\xf0\x9f\x98\x80", 63}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyWait, InputErrorReadsItsKeyFromTheTerminal) {
+  for (const std::string key : {"\r", "x", "\x1b[A"}) {
+    TempDir dir;
+    TerminalRun run;
+    ASSERT_TRUE(start_waiting_for_key(run, dir, kRejectedAnswers)) << run.screen;
+    type_on_terminal(run, key);
+    const ProcessResult result = finish_on_terminal(run);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_NE(std::string::npos, result.output.find(kInputError + kPressAnyKey));
+    EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+  }
+}
+
+TEST(KeyWait, SignalWhileWaitingRestoresTheTerminal) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    TempDir dir;
+    TerminalRun run;
+    ASSERT_TRUE(start_waiting_for_key(run, dir, kAcceptedAnswers)) << run.screen;
+    kill(run.pid, signal_number);
+    const ProcessResult result = finish_on_terminal(run);
+    EXPECT_FALSE(result.exited);
+    EXPECT_EQ(signal_number, result.signal);
+    EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run))) << signal_number;
+  }
+}
+
+TEST(KeyWait, EveryPromptIsVisibleBeforeItsAnswer) {
+  TempDir dir;
+  TerminalRun run;
+  ASSERT_TRUE(start_on_terminal(run, dir.path));
+  const struct {
+    std::string prompt, answer;
+  } steps[] = {
+      {kBanner, "1\n"},
+      {"\n\n Enter the peak ground acceleration (G) \n", "1\n"},
+      {"\n\n Enter the peak ground velocity (in/sec) \n", "48\n"},
+      {"\n\n Enter the peak ground displacement (in) \n", "36\n"},
+      {"\n\n Enter the damping ratio \n", "0.05\n"},
+      {crossover("   0.781", "   4.712") + kFileQuestion, "typed.txt\n"},
+      {kEnglishClosing, ""},
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(wait_for_text(run, step.prompt)) << "waiting for" << step.prompt << "\nscreen:" << run.screen;
+    type_on_terminal(run, step.answer);
+  }
+  ASSERT_TRUE(wait_for_raw_mode(run));
+  type_on_terminal(run, " ");
+  const ProcessResult result = finish_on_terminal(run);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(32, result.exit_status);
+  EXPECT_TRUE(file_exists(dir.file("typed.txt")));
+  EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include "quor_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Far beyond any run's need; only a hang reaches it.
+constexpr auto kDeadline = std::chrono::seconds(30);
+constexpr int kPollStepMs = 10;
+
+int milliseconds_left(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void record_status(ProcessResult& result, int status) {
+  result.exited = WIFEXITED(status);
+  if (result.exited) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+// Ends the process if the deadline passed, then reaps it.
+void reap(pid_t pid, ProcessResult& result, Clock::time_point deadline) {
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() >= deadline) {
+      result.timed_out = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
+  }
+  record_status(result, status);
+}
+
+bool append_available(int fd, std::string& to) {
+  char buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n > 0) to.append(buffer, n);
+  return n > 0 || (n < 0 && errno == EINTR);
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quor-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+ProcessResult run_quor(const std::string& directory, const std::string& input) {
+  signal(SIGPIPE, SIG_IGN);  // quor may end before reading all input
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  ProcessResult result;
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
+    result.timed_out = true;
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // no controlling terminal: the key read must find none
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    execl(QUOR_BINARY, "quor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+  const auto deadline = Clock::now() + kDeadline;
+  std::size_t written = 0;
+  int to_child = in_pipe[1];
+  if (input.empty()) close(to_child), to_child = -1;
+  bool out_open = true, err_open = true;
+  while ((out_open || err_open) && Clock::now() < deadline) {
+    // A closed pipe is left out by a negative descriptor.
+    pollfd fds[3] = {{out_open ? out_pipe[0] : -1, POLLIN, 0},
+                     {err_open ? err_pipe[0] : -1, POLLIN, 0},
+                     {to_child, POLLOUT, 0}};
+    if (poll(fds, to_child >= 0 ? 3 : 2, milliseconds_left(deadline)) <= 0) continue;
+    if (fds[0].revents != 0) out_open = append_available(out_pipe[0], result.output);
+    if (fds[1].revents != 0) err_open = append_available(err_pipe[0], result.errors);
+    if (to_child >= 0 && fds[2].revents != 0) {
+      const ssize_t n = write(to_child, input.data() + written, input.size() - written);
+      if (n > 0) written += n;
+      if (n < 0 && errno != EAGAIN && errno != EINTR) written = input.size();
+      if (written == input.size()) close(to_child), to_child = -1;
+    }
+  }
+  if (to_child >= 0) close(to_child);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  reap(pid, result, deadline);
+  return result;
+}
+
+TerminalRun::~TerminalRun() {
+  if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (master >= 0) close(master);
+  if (slave >= 0) close(slave);
+}
+
+bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path) {
+  run.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0) return false;
+  const std::string slave_name = ptsname(run.master);
+  run.slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (run.slave < 0 || tcgetattr(run.slave, &run.settings_before) != 0) return false;
+  run.pid = fork();
+  if (run.pid == 0) {
+    setsid();
+    // Opened without O_NOCTTY by a session leader: it becomes the
+    // controlling terminal.
+    const int terminal = open(slave_name.c_str(), O_RDWR);
+    if (terminal < 0 || chdir(directory.c_str()) != 0) _exit(126);
+    const int in = stdin_path.empty() ? terminal : open(stdin_path.c_str(), O_RDONLY);
+    dup2(in, 0);
+    dup2(terminal, 1);
+    dup2(terminal, 2);
+    execl(QUOR_BINARY, "quor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return run.pid > 0;
+}
+
+bool wait_for_text(TerminalRun& run, const std::string& text) {
+  const auto deadline = Clock::now() + kDeadline;
+  for (;;) {
+    const auto found = run.screen.find(text, run.seen);
+    if (found != std::string::npos) {
+      run.seen = found + text.size();
+      return true;
+    }
+    pollfd p{run.master, POLLIN, 0};
+    if (poll(&p, 1, milliseconds_left(deadline)) <= 0) return false;
+    std::string bytes;
+    if (!append_available(run.master, bytes)) return false;
+    for (char c : bytes) {
+      if (c != '\r') run.screen += c;
+    }
+  }
+}
+
+termios terminal_settings(const TerminalRun& run) {
+  termios settings{};
+  tcgetattr(run.slave, &settings);
+  return settings;
+}
+
+bool wait_for_raw_mode(TerminalRun& run) {
+  const auto deadline = Clock::now() + kDeadline;
+  while (Clock::now() < deadline) {
+    if ((terminal_settings(run).c_lflag & ICANON) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+void type_on_terminal(TerminalRun& run, const std::string& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(run.master, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) return;
+    written += n;
+  }
+}
+
+ProcessResult finish_on_terminal(TerminalRun& run) {
+  ProcessResult result;
+  const auto deadline = Clock::now() + kDeadline;
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(run.pid, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
+    pollfd p{run.master, POLLIN, 0};
+    if (poll(&p, 1, kPollStepMs) > 0) append_available(run.master, run.screen);
+  }
+  if (ended == run.pid) {
+    record_status(result, status);
+  } else {
+    reap(run.pid, result, deadline);
+  }
+  run.pid = -1;
+  // Whatever the terminal still holds for the screen.
+  pollfd p{run.master, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0 && append_available(run.master, run.screen)) {
+  }
+  std::string shown;
+  for (char c : run.screen) {
+    if (c != '\r') shown += c;
+  }
+  run.screen = shown;
+  result.output = shown;
+  return result;
+}
+
+std::string unread_terminal_input(TerminalRun& run) {
+  termios raw = terminal_settings(run);
+  cfmakeraw(&raw);
+  tcsetattr(run.slave, TCSANOW, &raw);
+  std::string bytes;
+  pollfd p{run.slave, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0 && append_available(run.slave, bytes)) {
+  }
+  return bytes;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}

@@ -1,0 +1,66 @@
+// Runs the real quor binary, either with no controlling terminal at all or
+// as the session leader of a pseudo-terminal, with a deadline on every wait
+// so that no test can hang.
+#ifndef QUOR_TESTS_QUOR_PROCESS_H_
+#define QUOR_TESTS_QUOR_PROCESS_H_
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+
+struct ProcessResult {
+  std::string output;  // standard output, or what the terminal showed
+  std::string errors;  // standard error (runs without a terminal)
+  bool timed_out = false;
+  bool exited = false;
+  int exit_status = -1;
+  int signal = 0;  // the signal that ended it, when it did not exit
+};
+
+// A fresh directory under the system's temporary folder, removed at the end.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// quor in `directory`, in a new session without a controlling terminal,
+// with `input` on a pipe as standard input.
+ProcessResult run_quor(const std::string& directory, const std::string& input);
+
+// quor as the session leader of a new pseudo-terminal. Standard input and
+// output are the terminal, unless `stdin_path` names a file to read from.
+struct TerminalRun {
+  TerminalRun() = default;
+  ~TerminalRun();  // ends a process still running and closes the terminal
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+  int master = -1;
+  int slave = -1;  // the test's own handle, for reading the settings
+  pid_t pid = -1;
+  std::string screen;  // what the terminal showed, carriage returns dropped
+  std::size_t seen = 0;
+  termios settings_before{};
+};
+
+bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path = "");
+// Waits until `text` has appeared after what was already waited for.
+bool wait_for_text(TerminalRun& run, const std::string& text);
+// Waits until the program has put the terminal in raw mode.
+bool wait_for_raw_mode(TerminalRun& run);
+void type_on_terminal(TerminalRun& run, const std::string& bytes);
+termios terminal_settings(const TerminalRun& run);
+// Waits for the process to end, collecting what the terminal shows.
+ProcessResult finish_on_terminal(TerminalRun& run);
+// Bytes still waiting in the terminal's input, read in raw mode.
+std::string unread_terminal_input(TerminalRun& run);
+bool same_settings(const termios& a, const termios& b);
+
+#endif  // QUOR_TESTS_QUOR_PROCESS_H_
