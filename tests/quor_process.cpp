@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -14,6 +15,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,7 +47,7 @@ void reap(pid_t pid, ProcessResult& result, Clock::time_point deadline) {
       waitpid(pid, &status, 0);
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   record_status(result, status);
 }
@@ -53,6 +57,35 @@ bool append_available(int fd, std::string& to) {
   const ssize_t n = read(fd, buffer, sizeof buffer);
   if (n > 0) to.append(buffer, n);
   return n > 0 || (n < 0 && errno == EINTR);
+}
+
+// When QUOR_RECORD_DIR names a folder, every run's status, output and
+// files are written there, one file per run, named by the test, so that
+// builds by other compilers or with sanitizers can be compared with diff.
+void record_run(const ProcessResult& result, const std::string& directory) {
+  const char* record_dir = std::getenv("QUOR_RECORD_DIR");
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  if (record_dir == nullptr || test == nullptr) return;
+  static std::string last_test;
+  static int run_in_test = 0;
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  run_in_test = name == last_test ? run_in_test + 1 : 0;
+  last_test = name;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  std::ofstream out(std::string(record_dir) + "/" + name + "." + std::to_string(run_in_test));
+  out << "exited " << result.exited << " status " << result.exit_status << " signal " << result.signal
+      << "\n--- output\n" << result.output << "\n--- errors\n" << result.errors << "\n";
+  if (directory.empty()) return;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
+    out << "--- file " << file.substr(0, 100) << "\n" << read_file(directory + "/" + file);
+  }
 }
 
 }  // namespace
@@ -122,6 +155,7 @@ ProcessResult run_quor(const std::string& directory, const std::string& input) {
   close(out_pipe[0]);
   close(err_pipe[0]);
   reap(pid, result, deadline);
+  record_run(result, directory);
   return result;
 }
 
@@ -224,6 +258,7 @@ ProcessResult finish_on_terminal(TerminalRun& run) {
   }
   run.screen = shown;
   result.output = shown;
+  record_run(result, "");
   return result;
 }
 
