@@ -57,7 +57,7 @@ void restore_terminal() {
 // was reset to the default on entry.
 void restore_and_reraise(int signal_number) {
   restore_terminal();
-  raise(signal_number);
+  (void)raise(signal_number);
 }
 
 void install_signal_handlers() {
@@ -146,7 +146,10 @@ int final_byte_code(int final_byte) {
 // console's F1 to F5 are "ESC [ [" and one letter.
 int read_csi_key(int fd) {
   int b = read_following_byte(fd);
-  if (b == '[') return read_following_byte(fd) < 0 ? kUnknownKey : kFunctionKey;
+  if (b == '[') {
+    read_following_byte(fd);  // the letter that names the key
+    return kFunctionKey;
+  }
   int first_parameter = 0;
   bool in_first_parameter = true;
   for (; b >= 0 && !is_final_byte(b); b = read_following_byte(fd)) {
@@ -221,7 +224,9 @@ int read_key(int fd) {
 bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 int wait_for_key() {
-  std::fflush(stdout);  // the prompt is out before we block
+  // The prompt is out before we block; a console that cannot show it
+  // cannot be helped here.
+  (void)std::fflush(stdout);
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
   install_signal_handlers();

@@ -31,7 +31,7 @@ int next_nonspace(std::FILE* in) {
 }
 
 void put_back(std::FILE* in, int c) {
-  if (c != EOF) std::ungetc(c, in);
+  if (c != EOF) (void)std::ungetc(c, in);  // one character of push-back always succeeds
 }
 
 // Appends the run of digits that starts with c; returns the character after.

@@ -46,7 +46,7 @@ bool write_spectrum_row(std::FILE* stream, const SpectrumRow& row) {
 void fail_spectrum_write(DesignInput& input, int error_number) {
   // The first failure is the one reported; closing may fail again.
   const std::string why = reason(error_number);
-  if (input.output != nullptr) std::fclose(input.output);
+  if (input.output != nullptr) (void)std::fclose(input.output);
   input.output = nullptr;
   fail_spectrum_file("\n Cannot write the output file ", input.output_name, why);
 }

@@ -120,6 +120,7 @@ void sweep_spectrum(DesignInput& input) {
   // Each period is the last times r, not 0.01 times a power of r: the
   // grid is exactly the one this multiplication gives.
   const double ratio = std::pow(2.0, 1.0 / 12.0);
+  // NOLINTNEXTLINE(cert-flp30-c): the grid is defined by this multiplication.
   for (double period = kFirstPeriod; period <= kLastPeriodLimit; period = period * ratio) {
     if (!write_spectrum_row(input.output, spectrum_row(input, period))) {
       fail_spectrum_write(input, errno);

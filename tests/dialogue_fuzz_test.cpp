@@ -48,8 +48,16 @@ std::string number(Random& random) {
   if (below(random, 12) == 0) return pick(random, kOddities);
   std::string text = pick(random, kSigns);
   text += digits(random, below(random, 20) == 0 ? 400 : 4);
-  if (below(random, 2) == 0) text += "." + digits(random, 4);
-  if (below(random, 4) == 0) text += std::string(pick(random, kExponents)) + digits(random, below(random, 10) == 0 ? 30 : 3);
+  if (below(random, 2) == 0) {
+    text += ".";
+    text += digits(random, 4);
+  }
+  // One draw per statement: the order of operands is unspecified, and
+  // every compiler must generate the same scripts.
+  if (below(random, 4) == 0) {
+    text += pick(random, kExponents);
+    text += digits(random, below(random, 10) == 0 ? 30 : 3);
+  }
   return text;
 }
 
