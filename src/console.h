@@ -36,6 +36,21 @@ bool is_terminal(std::FILE* stream);
 // -1 at once when there is no console to read.
 int wait_for_key();
 
+// One key event as the Windows console reports it, free of the platform's
+// headers so that the decision below is tested on every platform.
+struct ConsoleKeyEvent {
+  bool key_down = false;
+  unsigned virtual_key = 0;
+  unsigned char character = 0;  // in the console's code page; 0 for none
+  bool enhanced = false;        // a grey key, not one of the numeric keypad
+};
+
+// Returned for events that give no code and are skipped.
+constexpr int kSkippedKey = -2;
+
+// The code a console key read gives for one key event, or kSkippedKey.
+int console_key_code(const ConsoleKeyEvent& event);
+
 // Prints the exit prompt, waits for a key and ends the process with status.
 [[noreturn]] void exit_after_key(int status);
 
