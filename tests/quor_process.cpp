@@ -80,7 +80,7 @@ void record_run(const ProcessResult& result, const std::string& directory) {
   if (directory.empty()) return;
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    files.push_back(entry.path().filename().string());
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
   }
   std::sort(files.begin(), files.end());
   for (const std::string& file : files) {
@@ -110,6 +110,11 @@ std::string read_file(const std::string& path) {
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
 ProcessResult run_quor(const std::string& directory, const std::string& input) {
+  return run_program(directory, {QUOR_BINARY}, input);
+}
+
+ProcessResult run_program(const std::string& directory, const std::vector<std::string>& command,
+                          const std::string& input, bool recorded) {
   signal(SIGPIPE, SIG_IGN);  // quor may end before reading all input
   int in_pipe[2], out_pipe[2], err_pipe[2];
   ProcessResult result;
@@ -124,7 +129,10 @@ ProcessResult run_quor(const std::string& directory, const std::string& input) {
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
-    execl(QUOR_BINARY, "quor", static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(in_pipe[0]);
@@ -155,7 +163,7 @@ ProcessResult run_quor(const std::string& directory, const std::string& input) {
   close(out_pipe[0]);
   close(err_pipe[0]);
   reap(pid, result, deadline);
-  record_run(result, directory);
+  if (recorded) record_run(result, directory);
   return result;
 }
 

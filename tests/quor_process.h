@@ -8,6 +8,7 @@
 #include <termios.h>
 
 #include <string>
+#include <vector>
 
 struct ProcessResult {
   std::string output;  // standard output, or what the terminal showed
@@ -31,8 +32,11 @@ struct TempDir {
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
 
-// quor in `directory`, in a new session without a controlling terminal,
-// with `input` on a pipe as standard input.
+// A program in `directory`, in a new session without a controlling
+// terminal, with `input` on a pipe as standard input. `recorded` is false
+// for programs not of this project, whose output varies from run to run.
+ProcessResult run_program(const std::string& directory, const std::vector<std::string>& command,
+                          const std::string& input = "", bool recorded = true);
 ProcessResult run_quor(const std::string& directory, const std::string& input);
 
 // quor as the session leader of a new pseudo-terminal. Standard input and
