@@ -109,7 +109,7 @@ std::string line(double x1, double y1, double x2, double y2, const char* colour,
          "\" stroke=\"" + colour + "\" stroke-width=\"" + number(width, 1) + "\"" + attributes + "/>\n";
 }
 
-std::string text(double x, double y, const std::string& content, const std::string& attributes) {
+std::string svg_text(double x, double y, const std::string& content, const std::string& attributes) {
   return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\"" + attributes + ">" + escaped(content) + "</text>\n";
 }
 
@@ -128,8 +128,8 @@ std::string axis_grid(const Frame& f, bool vertical) {
       svg += vertical ? line(at, f.top, at, f.top + f.height, major ? kMajorGrid : kMinorGrid, major ? 1 : 0.6, data)
                       : line(f.left, at, f.left + f.width, at, major ? kMajorGrid : kMinorGrid, major ? 1 : 0.6, data);
       if (!major) continue;
-      svg += vertical ? text(at, f.top + f.height + 20, round_value(value), " text-anchor=\"middle\"")
-                      : text(f.left - 8, at + 4, round_value(value), " text-anchor=\"end\"");
+      svg += vertical ? svg_text(at, f.top + f.height + 20, round_value(value), " text-anchor=\"middle\"")
+                      : svg_text(f.left - 8, at + 4, round_value(value), " text-anchor=\"end\"");
     }
   }
   return svg;
@@ -179,7 +179,7 @@ std::string diagonal_family(const Frame& f, const Diagonals& d) {
       // are labelled on different edges.
       const double u = d.slope < 0 ? u1 + 0.12 : u2 - 0.42, v = offset + d.slope * u;
       const double angle = d.slope < 0 ? 45 : -45;
-      svg += text(f.x(u), f.y(v) - 3, round_value(labelled) + " " + d.unit,
+      svg += svg_text(f.x(u), f.y(v) - 3, round_value(labelled) + " " + d.unit,
                   " font-size=\"11\" fill=\"#6b6b6b\" transform=\"rotate(" + number(angle, 0) + " " + number(f.x(u)) +
                       " " + number(f.y(v)) + ")\"");
     }
@@ -214,12 +214,12 @@ std::string legend(const std::vector<SpectrumTable>& tables) {
   double y = kAreaTop + 10;
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const char* colour = kFileColours[i % (sizeof kFileColours / sizeof kFileColours[0])];
-    svg += text(kLegendLeft, y, tables[i].name, " font-weight=\"bold\"");
+    svg += svg_text(kLegendLeft, y, tables[i].name, " font-weight=\"bold\"");
     y += 20;
     for (const CurveStyle& style : kCurves) {
       std::string dash = *style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : "";
       svg += line(kLegendLeft, y - 4, kLegendLeft + 40, y - 4, colour, style.width, dash);
-      svg += text(kLegendLeft + 50, y, style.label, "");
+      svg += svg_text(kLegendLeft + 50, y, style.label, "");
       y += 18;
     }
     y += 12;
@@ -250,15 +250,15 @@ std::string tripartite_svg(const std::vector<SpectrumTable>& tables, const PlotO
   svg += "<defs><clipPath id=\"plot-area\"><rect x=\"" + number(f.left) + "\" y=\"" + number(f.top) + "\" width=\"" +
          number(f.width) + "\" height=\"" + number(f.height) + "\"/></clipPath></defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += text(kCanvasWidth / 2, 36, options.title, " text-anchor=\"middle\" font-size=\"20\" font-weight=\"bold\"");
+  svg += svg_text(kCanvasWidth / 2, 36, options.title, " text-anchor=\"middle\" font-size=\"20\" font-weight=\"bold\"");
   svg += "<g clip-path=\"url(#plot-area)\">\n" + diagonal_family(f, displacement_lines(options.units)) +
          diagonal_family(f, acceleration_lines(options.units)) + "</g>\n";
   svg += axis_grid(f, true) + axis_grid(f, false);
   svg += "<rect x=\"" + number(f.left) + "\" y=\"" + number(f.top) + "\" width=\"" + number(f.width) +
          "\" height=\"" + number(f.height) + "\" fill=\"none\" stroke=\"black\" stroke-width=\"1.2\"/>\n";
-  svg += text(f.left + f.width / 2, f.top + f.height + 44, "Period (sec)", " text-anchor=\"middle\" font-size=\"15\"");
+  svg += svg_text(f.left + f.width / 2, f.top + f.height + 44, "Period (sec)", " text-anchor=\"middle\" font-size=\"15\"");
   const double mid = f.top + f.height / 2;
-  svg += text(30, mid, std::string("Pseudo-velocity (") + (english ? "in/sec" : "m/sec") + ")",
+  svg += svg_text(30, mid, std::string("Pseudo-velocity (") + (english ? "in/sec" : "m/sec") + ")",
               " text-anchor=\"middle\" font-size=\"15\" transform=\"rotate(-90 30 " + number(mid) + ")\"");
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const char* colour = kFileColours[i % (sizeof kFileColours / sizeof kFileColours[0])];
@@ -270,7 +270,7 @@ std::string tripartite_svg(const std::vector<SpectrumTable>& tables, const PlotO
                                english ? "(1 g = 386 in/sec\u00b2)" : ""};
   double y = f.top + f.height - 54;
   for (const std::string& note : notes) {
-    svg += text(kLegendLeft, y, note, " font-size=\"12\" fill=\"#555555\"");
+    svg += svg_text(kLegendLeft, y, note, " font-size=\"12\" fill=\"#555555\"");
     y += 16;
   }
   return svg + "</svg>\n";
