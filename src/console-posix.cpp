@@ -30,22 +30,22 @@ constexpr int kHighestCharacterCode = 255;
 // a plain Esc is followed by nothing within this time.
 constexpr int kFollowingByteTimeoutMs = 50;
 
-// The one state a signal handler must reach: the terminal and its settings
-// as we found them, and whether they are changed now.
-struct SavedTerminal {
-  int fd = -1;
-  termios settings{};
-  struct sigaction previous[9]{};
-};
-SavedTerminal saved_terminal;
-volatile sig_atomic_t terminal_is_raw = 0;
-
 // Signals that end the process while we wait; their handlers put the
 // terminal back before the process dies of the same signal.
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int kFatalSignalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
-static_assert(kFatalSignalCount == sizeof saved_terminal.previous / sizeof saved_terminal.previous[0]);
+
+// The one state a signal handler must reach: the terminal and its settings
+// as we found them, the handlers we replaced, and whether the settings are
+// changed now.
+struct SavedTerminal {
+  int fd = -1;
+  termios settings{};
+  struct sigaction previous[kFatalSignalCount]{};
+};
+SavedTerminal saved_terminal;
+volatile sig_atomic_t terminal_is_raw = 0;
 
 void restore_terminal() {
   if (!terminal_is_raw) return;
@@ -124,8 +124,9 @@ bool is_final_byte(int b) { return b >= 0x40 && b <= 0x7e; }
 // "~" sequences: the parameter names the key.
 int tilde_key_code(int key) {
   switch (key) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:  // Home .. End
-    case 23: case 24:                                                 // F11, F12
+    // Home, Insert, Delete, End, Page Up, Page Down, and rxvt's Home, End
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
+    case 23: case 24:  // F11, F12
       return kExtendedKey;
     default:  // F1 to F10 and their shifted forms
       return kFunctionKey;
