@@ -2,6 +2,7 @@
 // leader is the real binary.
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -125,6 +126,57 @@ TEST(KeyWait, EveryPromptIsVisibleBeforeItsAnswer) {
   EXPECT_EQ(32, result.exit_status);
   EXPECT_TRUE(file_exists(dir.file("typed.txt")));
   EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+}
+
+}  // namespace
+
+namespace {
+
+// Answers typed at the terminal, with an end of input (Ctrl+D at the start
+// of a line) where the script has "\x04"; returns the finished run.
+ProcessResult answer_on_terminal(TerminalRun& run, const TempDir& dir, const std::string& before_name,
+                                 const std::string& at_name) {
+  if (!start_on_terminal(run, dir.path) || !wait_for_text(run, kBanner)) return {};
+  type_on_terminal(run, before_name);
+  if (!wait_for_text(run, kFileQuestion)) return {};
+  type_on_terminal(run, at_name);
+  if (!wait_for_text(run, kPressAnyKey) || !wait_for_raw_mode(run)) return {};
+  type_on_terminal(run, "\r");
+  return finish_on_terminal(run);
+}
+
+TEST(ConsoleInput, EndOfInputAtTheNameQuestionWaitsForOneMoreLine) {
+  TempDir dir;
+  TerminalRun run;
+  const ProcessResult result = answer_on_terminal(run, dir, "1 1 48 36 0.05\n", "\x04" "later.txt\n");
+  EXPECT_TRUE(result.exited) << run.screen;
+  EXPECT_EQ(13, result.exit_status);
+  EXPECT_TRUE(file_exists(dir.file("later.txt")));
+}
+
+TEST(ConsoleInput, NoNameWhenThatLineBeginsWithWhiteSpace) {
+  TempDir dir;
+  TerminalRun run;
+  const ProcessResult result = answer_on_terminal(run, dir, "1 1 48 36 0.05\n", "\x04" " late.txt\n");
+  EXPECT_TRUE(result.exited) << run.screen;
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_NE(std::string::npos,
+            result.output.find("\n Cannot create the output file (no file name was given). \n" + kPressAnyKey));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+TEST(ConsoleInput, EndOfInputEndsOnlyTheReadItMeets) {
+  // The unit read meets the end of input and fails (0: metric); the next
+  // reads wait for new lines, as at a console, rather than failing too.
+  TempDir dir;
+  TerminalRun run;
+  const ProcessResult result = answer_on_terminal(run, dir, "\x04" "2 0.5 900 0\n", "zero.txt\n");
+  EXPECT_TRUE(result.exited) << run.screen;
+  EXPECT_EQ(13, result.exit_status);
+  EXPECT_NE(std::string::npos, result.output.find("(m/sec^2)"));
+  // A damping ratio of zero: infinite amplified values from band 2 on.
+  const std::string file = read_file(dir.file("zero.txt"));
+  EXPECT_NE(std::string::npos, file.find("    0.03175     0.01011         inf         inf\n")) << file.substr(0, 1200);
 }
 
 }  // namespace
