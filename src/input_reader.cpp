@@ -40,7 +40,8 @@ int take_digits(std::FILE* in, int c, std::string& text) {
   return c;
 }
 
-// Exponents this large already make any mantissa overflow or underflow.
+// An exponent beyond this overflows or underflows any mantissa of fewer
+// than a billion digits; saturating here keeps the arithmetic in range.
 constexpr long long kExponentLimit = 1000000000;
 
 // The parts of a "%lf" answer as typed; `exponent` is saturated.
@@ -49,10 +50,10 @@ struct RealText {
   long long exponent = 0;
 };
 
-// Reads "e", an optional sign and digits; the "e" and sign are consumed
-// even when no digit follows. Returns the character after.
-int take_exponent(std::FILE* in, int c, RealText& real) {
-  c = std::getc(in);
+// After an "e": an optional sign and digits, the sign consumed even when no
+// digit follows. Returns the character after.
+int take_exponent(std::FILE* in, RealText& real) {
+  int c = std::getc(in);
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
@@ -105,8 +106,8 @@ bool read_number(std::FILE* in, int& value) {
     put_back(in, c);
     return false;
   }
-  // Accumulates towards the sign so that INT_MIN is reachable; beyond
-  // the range of int the value saturates.
+  // The magnitude is kept wider than int, so that INT_MIN is reachable and
+  // a longer number saturates instead of overflowing.
   long long magnitude = 0;
   for (; is_digit(c); c = std::getc(in)) {
     if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (c - '0');
@@ -135,7 +136,7 @@ bool read_number(std::FILE* in, double& value) {
     put_back(in, c);
     return false;
   }
-  if (c == 'e' || c == 'E') c = take_exponent(in, c, real);
+  if (c == 'e' || c == 'E') c = take_exponent(in, real);
   put_back(in, c);
   value = real_value(real);
   return true;
