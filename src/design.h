@@ -41,6 +41,11 @@ struct DesignInput {
   std::FILE* output = nullptr;
 };
 
+// The unit conversions: an English acceleration is typed in g, a metric
+// displacement in mm.
+constexpr double kInchesPerSecondSquaredPerG = 386;
+constexpr double kMillimetresPerMetre = 1000;
+
 // 2π as 2·atan2(0, −1), the one value of it every formula uses.
 extern const double kTwoPi;
 

@@ -33,6 +33,9 @@ std::string plot_usage();
 constexpr int kSpectrumRows = 149;
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error);
 
+// Positive and finite: a value the logarithmic axes can show.
+bool drawable_on_log_axes(double value);
+
 // One message for each column of each table that has values the plot must
 // skip.
 std::vector<std::string> skipped_value_warnings(const SpectrumTable& table);

@@ -7,23 +7,7 @@
 
 namespace {
 
-// The value of an option given as "--name=value" or "--name value".
-bool option_value(const std::vector<std::string>& args, std::size_t& i, const std::string& name, std::string& value,
-                  bool& matched, std::string& error) {
-  const std::string& arg = args[i];
-  matched = arg == name || arg.rfind(name + "=", 0) == 0;
-  if (!matched) return true;
-  if (arg.size() > name.size()) {
-    value = arg.substr(name.size() + 1);
-    return true;
-  }
-  if (i + 1 >= args.size()) {
-    error = "option " + name + " needs a value";
-    return false;
-  }
-  value = args[++i];
-  return true;
-}
+bool takes_value(const std::string& name) { return name == "--units" || name == "--output" || name == "--title"; }
 
 }  // namespace
 
@@ -54,29 +38,29 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotOptio
     }
     if (arg == "--help" || arg == "-h") return PlotCommand::Help;
     if (arg == "--version") return PlotCommand::Version;
-    std::string value;
-    bool matched = false;
-    if (!option_value(args, i, "--units", value, matched, error)) return PlotCommand::UsageError;
-    if (matched) {
+    // "--name=value" or "--name value".
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (!takes_value(name)) {
+      error = "unknown option " + arg;
+      return PlotCommand::UsageError;
+    }
+    if (equals == std::string::npos && i + 1 >= args.size()) {
+      error = "option " + name + " needs a value";
+      return PlotCommand::UsageError;
+    }
+    const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
+    if (name == "--units") {
       if (value != "english" && value != "metric") {
         error = "--units must be english or metric, not \"" + value + "\"";
         return PlotCommand::UsageError;
       }
       options.units = value == "english" ? UnitSystem::English : UnitSystem::Metric;
-      continue;
-    }
-    if (!option_value(args, i, "--output", value, matched, error)) return PlotCommand::UsageError;
-    if (matched) {
+    } else if (name == "--output") {
       options.output = value;
-      continue;
-    }
-    if (!option_value(args, i, "--title", value, matched, error)) return PlotCommand::UsageError;
-    if (matched) {
+    } else {
       options.title = value;
-      continue;
     }
-    error = "unknown option " + arg;
-    return PlotCommand::UsageError;
   }
   if (options.files.empty()) {
     error = "no spectrum file given";

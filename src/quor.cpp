@@ -10,9 +10,6 @@ namespace {
 constexpr const char* kAuthorName = "the quor developers";
 constexpr const char* kAuthorEmail = "quor@example.org";
 
-constexpr double kInchesPerSecondSquaredPerG = 386;
-constexpr double kMillimetresPerMetre = 1000;
-
 void print_banner() {
   write_text("\n\n quor, ver 1.0,  Aug 3, 2002 \n");
   write_text(std::string("\n by ") + kAuthorName + ", " + kAuthorEmail + " ");

@@ -38,9 +38,9 @@ bool parse_row(const std::string& line, SpectrumRow& row) {
   return true;
 }
 
-bool drawable(double value) { return std::isfinite(value) && value > 0; }
-
 }  // namespace
+
+bool drawable_on_log_axes(double value) { return std::isfinite(value) && value > 0; }
 
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -56,7 +56,8 @@ bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::str
     if (!line.empty() && line.back() == '\r') line.pop_back();
     SpectrumRow row;
     if (!parse_row(line, row)) {
-      error = path + ":" + std::to_string(line_number) + ": expected four numbers, found \"" + line.substr(0, 80) + "\"";
+      error = path + ":" + std::to_string(line_number) + ": expected four numbers, found \"" + line.substr(0, 80) +
+              "\"";
       return false;
     }
     table.rows.push_back(row);
@@ -77,7 +78,7 @@ std::vector<std::string> skipped_value_warnings(const SpectrumTable& table) {
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
       const SpectrumRow& r = table.rows[i];
       const double values[] = {r.period, r.ground, r.median, r.sigma};
-      if (drawable(values[column]) && (column == 0 || drawable(r.period))) continue;
+      if (drawable_on_log_axes(values[column]) && (column == 0 || drawable_on_log_axes(r.period))) continue;
       if (skipped++ == 0) first = static_cast<int>(i) + 1;
     }
     if (skipped == 0) continue;

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr double kInchesPerSecondSquaredPerG = 386;  // as quor converts
-constexpr double kMillimetresPerMetre = 1000;
-
 // Layout in SVG user units.
 constexpr double kCanvasWidth = 1040, kCanvasHeight = 820;
 constexpr double kAreaLeft = 90, kAreaTop = 70, kAreaMaxWidth = 680, kAreaMaxHeight = 680;
@@ -65,8 +62,6 @@ std::string escaped(const std::string& text) {
   return out;
 }
 
-bool drawable(double value) { return std::isfinite(value) && value > 0; }
-
 // Whole decades of log10 period (u) and log10 pseudo-velocity (v), and the
 // plot area they fill at equal length per decade.
 struct Frame {
@@ -78,7 +73,7 @@ struct Frame {
 };
 
 void widen(double value, double& low, double& high) {
-  if (!drawable(value)) return;
+  if (!drawable_on_log_axes(value)) return;
   low = std::min(low, std::log10(value));
   high = std::max(high, std::log10(value));
 }
@@ -87,7 +82,7 @@ Frame frame_for(const std::vector<SpectrumTable>& tables) {
   double u_low = HUGE_VAL, u_high = -HUGE_VAL, v_low = HUGE_VAL, v_high = -HUGE_VAL;
   for (const SpectrumTable& table : tables) {
     for (const SpectrumRow& row : table.rows) {
-      if (!drawable(row.period)) continue;
+      if (!drawable_on_log_axes(row.period)) continue;
       widen(row.period, u_low, u_high);
       for (double psv : {row.ground, row.median, row.sigma}) widen(psv, v_low, v_high);
     }
@@ -146,7 +141,7 @@ struct Diagonals {
 };
 
 std::string diagonal_family(const Frame& f, const Diagonals& d) {
-  const double log_two_pi = std::log10(2 * std::atan2(0.0, -1.0));
+  const double log_two_pi = std::log10(kTwoPi);
   // log10 of the labelled value is offset ∓ log10 2π − log10 to_internal;
   // a line crosses the area when its offset lies within these bounds.
   const double offset_low = d.slope < 0 ? f.u_low + f.v_low : f.v_low - f.u_high;
@@ -187,6 +182,15 @@ std::string diagonal_family(const Frame& f, const Diagonals& d) {
   return svg;
 }
 
+std::string dash_attribute(const CurveStyle& style) {
+  return *style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : "";
+}
+
+// The colours repeat after the sixth file.
+const char* file_colour(std::size_t file) {
+  return kFileColours[file % (sizeof kFileColours / sizeof kFileColours[0])];
+}
+
 // One path per curve; a value that cannot be drawn breaks the line.
 std::string curve_path(const Frame& f, const SpectrumTable& table, int curve, const char* colour) {
   std::string d;
@@ -194,7 +198,7 @@ std::string curve_path(const Frame& f, const SpectrumTable& table, int curve, co
   for (const SpectrumRow& row : table.rows) {
     const double values[] = {row.ground, row.median, row.sigma};
     const double psv = values[curve];
-    if (!drawable(row.period) || !drawable(psv)) {
+    if (!drawable_on_log_axes(row.period) || !drawable_on_log_axes(psv)) {
       pen_down = false;
       continue;
     }
@@ -203,22 +207,20 @@ std::string curve_path(const Frame& f, const SpectrumTable& table, int curve, co
     pen_down = true;
   }
   const CurveStyle& style = kCurves[curve];
-  std::string dash = *style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : "";
   return "<path class=\"curve\" data-file=\"" + escaped(table.name) + "\" data-curve=\"" + style.key + "\" d=\"" + d +
-         "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + number(style.width, 1) + "\"" + dash +
-         " stroke-linejoin=\"round\" clip-path=\"url(#plot-area)\"/>\n";
+         "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + number(style.width, 1) + "\"" +
+         dash_attribute(style) + " stroke-linejoin=\"round\" clip-path=\"url(#plot-area)\"/>\n";
 }
 
 std::string legend(const std::vector<SpectrumTable>& tables) {
   std::string svg = "<g class=\"legend\" font-size=\"13\">\n";
   double y = kAreaTop + 10;
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    const char* colour = kFileColours[i % (sizeof kFileColours / sizeof kFileColours[0])];
+    const char* colour = file_colour(i);
     svg += svg_text(kLegendLeft, y, tables[i].name, " font-weight=\"bold\"");
     y += 20;
     for (const CurveStyle& style : kCurves) {
-      std::string dash = *style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : "";
-      svg += line(kLegendLeft, y - 4, kLegendLeft + 40, y - 4, colour, style.width, dash);
+      svg += line(kLegendLeft, y - 4, kLegendLeft + 40, y - 4, colour, style.width, dash_attribute(style));
       svg += svg_text(kLegendLeft + 50, y, style.label, "");
       y += 18;
     }
@@ -256,18 +258,19 @@ std::string tripartite_svg(const std::vector<SpectrumTable>& tables, const PlotO
   svg += axis_grid(f, true) + axis_grid(f, false);
   svg += "<rect x=\"" + number(f.left) + "\" y=\"" + number(f.top) + "\" width=\"" + number(f.width) +
          "\" height=\"" + number(f.height) + "\" fill=\"none\" stroke=\"black\" stroke-width=\"1.2\"/>\n";
-  svg += svg_text(f.left + f.width / 2, f.top + f.height + 44, "Period (sec)", " text-anchor=\"middle\" font-size=\"15\"");
+  svg += svg_text(f.left + f.width / 2, f.top + f.height + 44, "Period (sec)",
+                  " text-anchor=\"middle\" font-size=\"15\"");
   const double mid = f.top + f.height / 2;
   svg += svg_text(30, mid, std::string("Pseudo-velocity (") + (english ? "in/sec" : "m/sec") + ")",
               " text-anchor=\"middle\" font-size=\"15\" transform=\"rotate(-90 30 " + number(mid) + ")\"");
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    const char* colour = kFileColours[i % (sizeof kFileColours / sizeof kFileColours[0])];
+    const char* colour = file_colour(i);
     for (int curve = 0; curve < 3; ++curve) svg += curve_path(f, tables[i], curve, colour);
   }
   svg += legend(tables);
   const std::string notes[] = {"Diagonal lines:", std::string("displacement in ") + (english ? "inches" : "mm"),
                                english ? "pseudo-acceleration in g" : "pseudo-acceleration in m/sec\u00b2",
-                               english ? "(1 g = 386 in/sec\u00b2)" : ""};
+                               english ? "(1 g = " + round_value(kInchesPerSecondSquaredPerG) + " in/sec\u00b2)" : ""};
   double y = f.top + f.height - 54;
   for (const std::string& note : notes) {
     svg += svg_text(kLegendLeft, y, note, " font-size=\"12\" fill=\"#555555\"");
