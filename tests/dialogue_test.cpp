@@ -40,65 +40,54 @@ TEST_P(Dialogue, TranscriptStatusAndFile) {
   }
 }
 
-// T1 = 2π·48/386 = 0.78133 and T2 = 2π·36/48 = 4.71239.
-const std::string kEnglishExample = crossover("   0.781", "   4.712");
-
 INSTANTIATE_TEST_SUITE_P(
     Runs, Dialogue,
     testing::Values(
+        // T1 = 2π·48/386 = 0.78133 and T2 = 2π·36/48 = 4.71239.
         DialogueCase{"English", "1\n1\n48\n36\n0.05\nout.txt\n",
-                     kBanner + kEnglishQuestions + kEnglishExample + kFileQuestion + kEnglishClosing,
+                     accepted_run(kEnglishQuestions, "   0.781", "   4.712", kEnglishClosing),
                      kNoConsoleStatus, "out.txt"},
         DialogueCase{"EnglishOnOneLine", "1 1 48 36 0.05 out.txt\n",
-                     kBanner + kEnglishQuestions + kEnglishExample + kFileQuestion + kEnglishClosing,
+                     accepted_run(kEnglishQuestions, "   0.781", "   4.712", kEnglishClosing),
                      kNoConsoleStatus, "out.txt"},
         // T1 = 2π·0.5/2 = 1.5708, T2 = 2π·0.9/0.5 = 11.3097 (900 mm is 0.9 m).
         DialogueCase{"Metric", "2\n2\n0.5\n900\n0.05\nmetric.txt\n",
-                     kBanner + kMetricQuestions + crossover("   1.571", "  11.310") + kFileQuestion +
-                         kMetricClosing,
+                     accepted_run(kMetricQuestions, "   1.571", "  11.310", kMetricClosing),
                      kNoConsoleStatus, "metric.txt"},
         DialogueCase{"MetricForSeven", "7 2 0.5 900 0.05 m.txt",
-                     kBanner + kMetricQuestions + crossover("   1.571", "  11.310") + kFileQuestion +
-                         kMetricClosing,
+                     accepted_run(kMetricQuestions, "   1.571", "  11.310", kMetricClosing),
                      kNoConsoleStatus, "m.txt"},
         DialogueCase{"MetricForMinusOne", "-1 2 0.5 900 0.05 m.txt",
-                     kBanner + kMetricQuestions + crossover("   1.571", "  11.310") + kFileQuestion +
-                         kMetricClosing,
+                     accepted_run(kMetricQuestions, "   1.571", "  11.310", kMetricClosing),
                      kNoConsoleStatus, "m.txt"},
         // ".5" is left for the acceleration: 0.5 g is 193 in/sec², so
         // T1 = 2π·48/193 = 1.5627.
         DialogueCase{"UnitAnswerOnePointFive", "1.5 48 36 0.05 half.txt",
-                     kBanner + kEnglishQuestions + crossover("   1.563", "   4.712") + kFileQuestion +
-                         kEnglishClosing,
+                     accepted_run(kEnglishQuestions, "   1.563", "   4.712", kEnglishClosing),
                      kNoConsoleStatus, "half.txt"},
         // V² > A·D: T1 = 2π·1/1 = 6.283 > T2 = 2π·0.1/1 = 0.628.
         DialogueCase{"InputError", "2 1 1 100 0.05 never.txt",
-                     kBanner + kMetricQuestions + crossover("   6.283", "   0.628") + kInputError +
-                         kPressAnyKey,
+                     rejected_run(kMetricQuestions, "   6.283", "   0.628"),
                      1, nullptr},
         // A stuck letter leaves every field zero: 0/0 twice.
         DialogueCase{"NonNumericAcceleration", "1 x 48 36 0.05 never.txt",
-                     kBanner + kEnglishQuestions + crossover("     nan", "     nan") + kInputError +
-                         kPressAnyKey,
+                     rejected_run(kEnglishQuestions, "     nan", "     nan"),
                      1, nullptr},
         // V = 0: T1 = 0 and T2 = 2π·0.005/0 = inf.
         DialogueCase{"ZeroVelocity", "2 1 0 5 0.05 never.txt",
-                     kBanner + kMetricQuestions + crossover("   0.000", "     inf") + kInputError +
-                         kPressAnyKey,
+                     rejected_run(kMetricQuestions, "   0.000", "     inf"),
                      1, nullptr},
         // T2 = 2π·300/48 = 39.27 > 33.
         DialogueCase{"SecondPeriodAboveUpperCorner", "1 1 48 300 0.05 never.txt",
-                     kBanner + kEnglishQuestions + crossover("   0.781", "  39.270") + kInputError +
-                         kPressAnyKey,
+                     rejected_run(kEnglishQuestions, "   0.781", "  39.270"),
                      1, nullptr},
         DialogueCase{"EndOfInputAtOnce", "",
-                     kBanner + kMetricQuestions + crossover("     nan", "     nan") + kInputError +
-                         kPressAnyKey,
+                     rejected_run(kMetricQuestions, "     nan", "     nan"),
                      1, nullptr},
         // The letters that stopped the damping read become the file name
         // at once.
         DialogueCase{"NonNumericDampingNamesTheFile", "1 1 48 36 zeta.txt",
-                     kBanner + kEnglishQuestions + kEnglishExample + kFileQuestion + kEnglishClosing,
+                     accepted_run(kEnglishQuestions, "   0.781", "   4.712", kEnglishClosing),
                      kNoConsoleStatus, "zeta.txt"}),
     [](const testing::TestParamInfo<DialogueCase>& info) { return std::string(info.param.name); });
 

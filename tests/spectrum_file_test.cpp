@@ -270,8 +270,8 @@ TEST(SpectrumFile, FailuresAreReportedAndEndWithStatusOne) {
     SCOPED_TRACE(failure.what);
     TempDir dir;
     const ProcessResult run = run_quor(dir.path, "1 1 48 36 0.05 " + failure.name);
-    EXPECT_EQ(kBanner + kEnglishQuestions + crossover("   0.781", "   4.712") + kFileQuestion +
-                  failure.message + kPressAnyKey,
+    EXPECT_EQ(questions_and_periods(kEnglishQuestions, "   0.781", "   4.712") + kFileQuestion + failure.message +
+                  kPressAnyKey,
               run.output);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(1, run.exit_status);

@@ -41,6 +41,23 @@ inline const std::string kEnglishClosing =
     kColumns + "\n  (sec)   (in/sec)   (in/sec)   (in/sec) \n" + kPressAnyKey;
 inline const std::string kMetricClosing = kColumns + "\n  (sec)   (m/sec)   (m/sec)   (m/sec) \n" + kPressAnyKey;
 
+// Everything up to the input check's verdict.
+inline std::string questions_and_periods(const std::string& questions, const std::string& t1,
+                                         const std::string& t2) {
+  return kBanner + questions + crossover(t1, t2);
+}
+
+// The whole transcript of a run that the input check rejects.
+inline std::string rejected_run(const std::string& questions, const std::string& t1, const std::string& t2) {
+  return questions_and_periods(questions, t1, t2) + kInputError + kPressAnyKey;
+}
+
+// The whole transcript of a run that writes its file.
+inline std::string accepted_run(const std::string& questions, const std::string& t1, const std::string& t2,
+                                const std::string& closing) {
+  return questions_and_periods(questions, t1, t2) + kFileQuestion + closing;
+}
+
 // With no terminal the final key read fails: -1, so the status is 255.
 constexpr int kNoConsoleStatus = 255;
 
