@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "console.h"
+#include "core/number_format.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "console.h"
+#include "console/input_reader.h"
 
 namespace {
 

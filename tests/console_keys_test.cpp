@@ -1,6 +1,8 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
-#include "console.h"
+#include "console/console_keys.h"
 
 namespace {
 
@@ -74,3 +76,60 @@ TEST(ConsoleKeyCode, TableOfEvents) {
 }
 
 }  // namespace
+
+// The terminal's bytes for one key press, decoded as the key read does;
+// the end of the bytes stands for a pause. `consumed` shows that a key's
+// whole sequence is taken and nothing of the next key.
+TEST(TerminalKeyCode, TableOfByteSequences) {
+  const int kErase = 0x7f;
+  const struct {
+    const char* name;
+    std::string bytes;
+    int code;
+    std::size_t consumed;
+  } cases[] = {
+      {"nothing", "", -1, 0},
+      {"Enter", "\r", 13, 1},
+      {"a letter, then the next key", "ab", 97, 1},
+      {"Ctrl+C", "\x03", 3, 1},
+      {"the erase character is Backspace", "\x7f", 8, 1},
+      {"Ctrl+H is Backspace too", "\x08", 8, 1},
+      {"Esc alone", "\x1b", 27, 1},
+      {"Up", "\x1b[A", 224, 3},
+      {"Up, then a letter", "\x1b[Ax", 224, 3},
+      {"Left in application mode", "\x1bOD", 224, 3},
+      {"Home as a tilde key", "\x1b[1~", 224, 4},
+      {"rxvt's End", "\x1b[8~", 224, 4},
+      {"Page Down", "\x1b[6~", 224, 4},
+      {"F1", "\x1bOP", 0, 3},
+      {"F1 on the Linux console", "\x1b[[A", 0, 4},
+      {"F5", "\x1b[15~", 0, 5},
+      {"F11", "\x1b[23~", 224, 5},
+      {"Ctrl+Right", "\x1b[1;5C", 224, 6},
+      {"Ctrl+F5", "\x1b[15;5~", 0, 7},
+      {"Shift+Tab", "\x1b[Z", 0, 3},
+      {"an unknown sequence", "\x1b[99;99y", 0, 8},
+      {"a sequence cut short", "\x1b[1;5", 0, 5},
+      {"keypad Enter in application mode", "\x1bOM", 13, 3},
+      {"keypad 7 in application mode", "\x1bOw", '7', 3},
+      {"Alt and a letter", "\x1b" "a", 97, 2},
+      {"Alt and Up", "\x1b\x1b[A", 224, 4},
+      {"e acute", "\xc3\xa9", 233, 2},
+      {"a lead byte alone is its own code", "\xc3", 0xc3, 1},
+      {"a character beyond 255", "\xe2\x82\xac", '?', 3},
+      {"a character cut short", "\xe2\x82", '?', 2},
+      {"a lead byte before a plain byte", "\xc3x", '?', 2},
+      {"an overlong form", "\xc1\x81", 0xc1, 1},
+      {"an emoji", "\xf0\x9f\x98\x80", '?', 4},
+  };
+  for (const auto& c : cases) {
+    const DecodedKey key = decode_terminal_key(c.bytes, kErase);
+    EXPECT_EQ(c.code, key.code) << c.name;
+    EXPECT_EQ(c.consumed, key.consumed) << c.name;
+  }
+}
+
+TEST(TerminalKeyCode, NoEraseCharacter) {
+  EXPECT_EQ(0x7f, decode_terminal_key("\x7f", -1).code);
+  EXPECT_EQ(8, decode_terminal_key("\x08", -1).code);
+}

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console.h"
+#include "console/input_reader.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console.h"
+#include "core/number_format.h"
 
 namespace {
 

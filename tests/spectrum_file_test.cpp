@@ -124,44 +124,6 @@ TEST(SpectrumFile, SmallMetricVelocitiesInExponentForm) {
 
 const double kTwoPiHere = 2 * std::atan2(0.0, -1.0);
 
-std::string typed(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
-// A metric acceleration for which T1 = 2π·V/A is exactly the double
-// nearest 1/33, searched among the doubles next to 33·2π·V; empty if none.
-std::string acceleration_putting_t1_on_ta(double v) {
-  double a = (kTwoPiHere * v) * 33;
-  for (int step = 0; step < 64; ++step) {
-    const double t1 = (kTwoPiHere * v) / a;
-    if (t1 == 1.0 / 33.0) return typed(a);
-    a = std::nextafter(a, t1 > 1.0 / 33.0 ? HUGE_VAL : 0.0);
-  }
-  return "";
-}
-
-// A metric displacement in mm for which T2 = 2π·D/V is exactly 33.
-std::string displacement_putting_t2_on_tf(double v) {
-  double mm = 33 * v / kTwoPiHere * 1000;
-  for (int step = 0; step < 64; ++step) {
-    const double t2 = (kTwoPiHere * (mm / 1000)) / v;
-    if (t2 == 33) return typed(mm);
-    mm = std::nextafter(mm, t2 > 33 ? 0.0 : HUGE_VAL);
-  }
-  return "";
-}
-
-// The first velocity among a few for which `find` has an answer.
-template <typename Find>
-double velocity_with_exact_answer(Find find) {
-  for (double v : {1.0, 2.0, 3.0, 0.5, 0.7, 1.3, 1.7, 2.9, 0.3, 4.1}) {
-    if (!find(v).empty()) return v;
-  }
-  return 0;
-}
-
 struct AcceptedInput {
   const char* what;
   std::string answers;
@@ -175,23 +137,20 @@ double period_of_row(int row) {
 }
 
 TEST(SpectrumFile, PropertiesOfEveryAcceptedInput) {
-  const double v_on_ta = velocity_with_exact_answer(acceleration_putting_t1_on_ta);
-  const double v_on_tf = velocity_with_exact_answer(displacement_putting_t2_on_tf);
-  ASSERT_NE(0, v_on_ta);
-  ASSERT_NE(0, v_on_tf);
-  const std::string a_on_ta = acceleration_putting_t1_on_ta(v_on_ta);
-  const std::string d_on_tf = displacement_putting_t2_on_tf(v_on_tf);
-  // T2 = 2π·V·1 m/V = 2π for the first, T1 = 2π·V/(10·V) for the second.
-  const double a_ta = std::strtod(a_on_ta.c_str(), nullptr);
-  const double d_tf = std::strtod(d_on_tf.c_str(), nullptr) / 1000;
+  // Metric inputs on which a cross-over period lands exactly on a fixed
+  // corner: 2π·0.7/145.14158059584844 is the double nearest 1/33, and
+  // 2π·(5252.113122032546 mm / 1000)/1 is exactly 33. The other period is
+  // 2π·0.7/0.7 = 2π for the first and 2π·1/10 for the second.
+  const double a_ta = 145.14158059584844, v_ta = 0.7;
+  const double d_tf = 5252.113122032546 / 1000, v_tf = 1;
+  ASSERT_EQ(1.0 / 33.0, (kTwoPiHere * v_ta) / a_ta);
+  ASSERT_EQ(33, (kTwoPiHere * d_tf) / v_tf);
   const AcceptedInput inputs[] = {
       {"every band", "1 1 48 36 0.05", 386, 48, 36},
       {"Tb lowered to T1", "1 1 5 5 0.05", 386, 5, 5},
       {"Te raised to T2", "1 1 48 150 0.05", 386, 48, 150},
-      {"T1 exactly Ta", "2 " + a_on_ta + " " + typed(v_on_ta) + " " + typed(v_on_ta * 1000) + " 0.05", a_ta,
-       v_on_ta, v_on_ta},
-      {"T2 exactly 33", "2 " + typed(10 * v_on_tf) + " " + typed(v_on_tf) + " " + d_on_tf + " 0.05",
-       10 * v_on_tf, v_on_tf, d_tf},
+      {"T1 exactly Ta", "2 145.14158059584844 0.7 700 0.05", a_ta, v_ta, v_ta},
+      {"T2 exactly 33", "2 10 1 5252.113122032546 0.05", 10 * v_tf, v_tf, d_tf},
       {"large damping", "2 5 0.4 300 0.5", 5, 0.4, 0.3},
   };
   for (const AcceptedInput& input : inputs) {

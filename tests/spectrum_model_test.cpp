@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "design.h"
+#include "core/spectrum_model.h"
 
 namespace {
 
@@ -27,14 +27,19 @@ TEST(CrossoverPeriods, EnglishExample) {
   in.peak_displacement = 36;
   compute_crossover_periods(in);
   EXPECT_EQ(2 * std::atan2(0.0, -1.0), kTwoPi);
+  // Product before division, as the formulas are written: the other
+  // order would give a different last bit for some inputs.
   EXPECT_EQ((kTwoPi * 48) / 386, in.bounds.t1);
   EXPECT_EQ((kTwoPi * 36) / 48, in.bounds.t2);
+  EXPECT_NEAR(0.781329, in.bounds.t1, 1e-6);  // 301.5929/386
+  EXPECT_NEAR(4.712389, in.bounds.t2, 1e-6);  // 1.5π
 }
 
 TEST(CornerPeriods, FixedValuesAndAdjustments) {
   const PeriodBounds plain = bounds_for(0.78, 4.71);
   EXPECT_EQ(1.0 / 33.0, plain.ta);
-  EXPECT_NE(0.03, plain.ta);
+  // The shortest decimal that reads back as the double nearest 1/33.
+  EXPECT_EQ(0.030303030303030304, plain.ta);
   EXPECT_EQ(0.125, plain.tb);
   EXPECT_EQ(10, plain.te);
   EXPECT_EQ(33, plain.tf);
@@ -100,31 +105,39 @@ TEST(SpectrumBand, PeriodOnABoundBelongsToTheBandBelow) {
       {b.t1, 3},      {above(b.t1), 4}, {b.t2, 4},    {above(b.t2), 5}, {b.te, 5},
       {above(b.te), 6}, {b.tf, 6},   {above(b.tf), 7}, {51.6, 7},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.band, spectrum_band(b, c.period)) << c.period;
+  for (const auto& c : cases) EXPECT_EQ(c.band, static_cast<int>(spectrum_band(b, c.period))) << c.period;
 }
 
-// A record whose bounds are given directly, with factors from ζ = 0.05.
-DesignInput record(double a, double v, double d, double t1, double t2) {
+// A record as the dialogue leaves it before the sweep, with factors from
+// ζ = 0.05.
+DesignInput record(double a, double v, double d) {
   DesignInput in;
   in.peak_accel = a;
   in.peak_velocity = v;
   in.peak_displacement = d;
   in.damping_ratio = 0.05;
-  in.bounds = bounds_for(t1, t2);
+  compute_crossover_periods(in);
+  set_corner_periods(in.bounds);
   compute_amplification(in);
   return in;
 }
 
+int band_of(const DesignInput& in, double period) { return static_cast<int>(spectrum_band(in.bounds, period)); }
+
 TEST(SpectrumRow, EmptyTransitionBandsAreNeverEvaluated) {
   // T1 on Ta empties band 2, T2 on Tf empties band 6: their exponents
   // would divide by ln 1 = 0.
-  const DesignInput in = record(100, 1, 1, 1.0 / 33.0, 33);
+  // 2π·0.7/145.14158059584844 is the double nearest 1/33, and
+  // 2π·3.6764791854227821/0.7 is exactly 33.
+  const DesignInput in = record(145.14158059584844, 0.7, 3.6764791854227821);
+  ASSERT_EQ(1.0 / 33.0, in.bounds.t1);
+  ASSERT_EQ(33, in.bounds.t2);
   ASSERT_EQ(in.bounds.ta, in.bounds.tb);
   ASSERT_EQ(in.bounds.te, in.bounds.tf);
   for (double t : {in.bounds.ta, above(in.bounds.ta), 1.0, in.bounds.tf, above(in.bounds.tf)}) {
     const SpectrumRow row = spectrum_row(in, t);
-    EXPECT_NE(2, spectrum_band(in.bounds, t));
-    EXPECT_NE(6, spectrum_band(in.bounds, t));
+    EXPECT_NE(2, band_of(in, t));
+    EXPECT_NE(6, band_of(in, t));
     EXPECT_TRUE(std::isfinite(row.median) && std::isfinite(row.sigma)) << t;
   }
   EXPECT_EQ(spectrum_row(in, above(in.bounds.ta)).ground * in.factors.velocity_median,
@@ -135,16 +148,16 @@ TEST(SpectrumRow, TransitionsMeetTheAmplifiedPlateau) {
   // Tb lowered to T1 and Te raised to T2: the transitions end and start
   // at α·V.
   const double a = 386, v = 2, d = 6;
-  const DesignInput in = record(a, v, d, (kTwoPi * v) / a, (kTwoPi * d) / v);
+  const DesignInput in = record(a, v, d);
   ASSERT_EQ(in.bounds.t1, in.bounds.tb);
   ASSERT_EQ(in.bounds.t2, in.bounds.te);
   const double am = in.factors.velocity_median, as = in.factors.velocity_sigma;
   const SpectrumRow lower = spectrum_row(in, in.bounds.tb);
-  EXPECT_EQ(2, spectrum_band(in.bounds, in.bounds.tb));
+  EXPECT_EQ(2, band_of(in, in.bounds.tb));
   EXPECT_NEAR(am * v, lower.median, 1e-12 * am * v);
   EXPECT_NEAR(as * v, lower.sigma, 1e-12 * as * v);
   const SpectrumRow upper = spectrum_row(in, above(in.bounds.te));
-  EXPECT_EQ(6, spectrum_band(in.bounds, above(in.bounds.te)));
+  EXPECT_EQ(6, band_of(in, above(in.bounds.te)));
   EXPECT_NEAR(am * v, upper.median, 1e-12 * am * v);
   EXPECT_NEAR(as * v, upper.sigma, 1e-12 * as * v);
   // Both transitions start or end on the ground motion at the fixed corners.
@@ -158,7 +171,7 @@ TEST(SpectrumRow, MedianAndSigmaAreContinuousAtEveryBandEdge) {
     double a, v, d;
   } inputs[] = {{386, 48, 36}, {386, 5, 5}, {386, 48, 150}, {5, 0.4, 0.3}, {386, 2, 6}};
   for (const auto& i : inputs) {
-    const DesignInput in = record(i.a, i.v, i.d, (kTwoPi * i.v) / i.a, (kTwoPi * i.d) / i.v);
+    const DesignInput in = record(i.a, i.v, i.d);
     ASSERT_TRUE(period_bounds_accepted(in.bounds));
     const PeriodBounds& b = in.bounds;
     for (double edge : {b.ta, b.tb, b.t1, b.t2, b.te, b.tf}) {
@@ -169,18 +182,24 @@ TEST(SpectrumRow, MedianAndSigmaAreContinuousAtEveryBandEdge) {
   }
 }
 
+// These restate the formulas term by term with the model's own 2π: they
+// pin the order of evaluation (products before the divisions after them,
+// left to right), which the file's last digits depend on. The literals
+// check the magnitudes against values worked by hand.
 TEST(SpectrumRow, ValuesAsTheFormulasWriteThem) {
-  const DesignInput in = record(386, 48, 36, (kTwoPi * 48) / 386, (kTwoPi * 36) / 48);
+  const DesignInput in = record(386, 48, 36);
   const double am = in.factors.velocity_median;
   const SpectrumRow band3 = spectrum_row(in, 0.5);
   EXPECT_EQ((386 * 0.5) / kTwoPi, band3.ground);
   EXPECT_EQ(band3.ground * am, band3.median);
+  EXPECT_NEAR(30.716, band3.ground, 1e-3);  // 386·0.5/2π
   const SpectrumRow band4 = spectrum_row(in, 2);
   EXPECT_EQ(48, band4.ground);
   EXPECT_EQ(48 * am, band4.median);
   const SpectrumRow band5 = spectrum_row(in, 8);
   EXPECT_EQ((36 * kTwoPi) / 8, band5.ground);
   EXPECT_EQ(band5.ground * in.factors.velocity_sigma, band5.sigma);
+  EXPECT_NEAR(28.274, band5.ground, 1e-3);  // 36·2π/8
   const double s = std::log(((36 * kTwoPi) / 33) / (((am * 36) * kTwoPi) / 10)) / std::log(33.0 / 10);
   EXPECT_EQ(std::pow(20.0 / 10, s) * (((am * 36) * kTwoPi) / 10), spectrum_row(in, 20).median);
 }

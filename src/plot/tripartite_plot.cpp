@@ -2,13 +2,13 @@
 // the same length per decade, so that lines of constant displacement
 // (PSV = 2π·D/T) and of constant pseudo-acceleration (PSV = A·T/2π) run at
 // 45 degrees, as on standard tripartite paper.
+#include "plot/tripartite_plot.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
-#include <vector>
 
-#include "plot.h"
+#include "plot/plot_axes.h"
 
 namespace {
 
@@ -26,13 +26,14 @@ const char* const kDiagonalMinor = "#e6e6e6";
 struct CurveStyle {
   const char* key;
   const char* label;
+  double SpectrumRow::*value;
   const char* dash;
   double width;
 };
 const CurveStyle kCurves[] = {
-    {"ground", "ground motion", "7 4", 1.6},
-    {"median", "median", "", 2.4},
-    {"sigma", "one sigma", "2 3", 2.0},
+    {"ground", "ground motion", &SpectrumRow::ground, "7 4", 1.6},
+    {"median", "median", &SpectrumRow::median, "", 2.4},
+    {"sigma", "one sigma", &SpectrumRow::sigma, "2 3", 2.0},
 };
 
 std::string number(double value, int decimals = 2) {
@@ -192,12 +193,11 @@ const char* file_colour(std::size_t file) {
 }
 
 // One path per curve; a value that cannot be drawn breaks the line.
-std::string curve_path(const Frame& f, const SpectrumTable& table, int curve, const char* colour) {
+std::string curve_path(const Frame& f, const SpectrumTable& table, const CurveStyle& style, const char* colour) {
   std::string d;
   bool pen_down = false;
   for (const SpectrumRow& row : table.rows) {
-    const double values[] = {row.ground, row.median, row.sigma};
-    const double psv = values[curve];
+    const double psv = row.*style.value;
     if (!drawable_on_log_axes(row.period) || !drawable_on_log_axes(psv)) {
       pen_down = false;
       continue;
@@ -206,7 +206,6 @@ std::string curve_path(const Frame& f, const SpectrumTable& table, int curve, co
          number(f.y(std::log10(psv)), 3);
     pen_down = true;
   }
-  const CurveStyle& style = kCurves[curve];
   return "<path class=\"curve\" data-file=\"" + escaped(table.name) + "\" data-curve=\"" + style.key + "\" d=\"" + d +
          "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + number(style.width, 1) + "\"" +
          dash_attribute(style) + " stroke-linejoin=\"round\" clip-path=\"url(#plot-area)\"/>\n";
@@ -265,7 +264,7 @@ std::string tripartite_svg(const std::vector<SpectrumTable>& tables, const PlotO
               " text-anchor=\"middle\" font-size=\"15\" transform=\"rotate(-90 30 " + number(mid) + ")\"");
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const char* colour = file_colour(i);
-    for (int curve = 0; curve < 3; ++curve) svg += curve_path(f, tables[i], curve, colour);
+    for (const CurveStyle& style : kCurves) svg += curve_path(f, tables[i], style, colour);
   }
   svg += legend(tables);
   const std::string notes[] = {"Diagonal lines:", std::string("displacement in ") + (english ? "inches" : "mm"),

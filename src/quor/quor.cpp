@@ -2,8 +2,11 @@
 // spectrum in their fixed order, the closing text and the final key.
 #include <string>
 
-#include "console.h"
-#include "design.h"
+#include "console/console.h"
+#include "console/input_reader.h"
+#include "core/number_format.h"
+#include "core/spectrum_model.h"
+#include "quor/dialogue_stages.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ void print_closing_text(const DesignInput& in) {
   } else {
     write_text("\n  (sec)   (m/sec)   (m/sec)   (m/sec) \n");
   }
-  write_text("\n Press any key to exit. \n");
+  write_text(kPressAnyKey);
 }
 
 int run_dialogue() {

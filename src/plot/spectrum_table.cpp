@@ -1,15 +1,16 @@
 // Reading quor's spectrum files back for the plot: strictly the format
 // quor writes (one blank-separated row of four numbers a line, 149 lines),
 // with a carriage return before the line feed allowed, as Windows writes it.
+#include "plot/spectrum_table.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <fstream>
-#include <string>
 
-#include "plot.h"
+#include "core/spectrum_model.h"
+#include "plot/plot_axes.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ bool parse_row(const std::string& line, SpectrumRow& row) {
 
 }  // namespace
 
-bool drawable_on_log_axes(double value) { return std::isfinite(value) && value > 0; }
-
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -70,20 +69,33 @@ bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::str
   return true;
 }
 
+namespace {
+
+struct Column {
+  const char* name;
+  double SpectrumRow::*value;
+};
+const Column kColumns[] = {
+    {"period", &SpectrumRow::period},
+    {"ground", &SpectrumRow::ground},
+    {"median", &SpectrumRow::median},
+    {"one-sigma", &SpectrumRow::sigma},
+};
+
+}  // namespace
+
 std::vector<std::string> skipped_value_warnings(const SpectrumTable& table) {
-  static const char* const kColumns[] = {"period", "ground", "median", "one-sigma"};
   std::vector<std::string> warnings;
-  for (int column = 0; column < 4; ++column) {
+  for (const Column& column : kColumns) {
     int skipped = 0, first = 0;
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
       const SpectrumRow& r = table.rows[i];
-      const double values[] = {r.period, r.ground, r.median, r.sigma};
-      if (drawable_on_log_axes(values[column]) && (column == 0 || drawable_on_log_axes(r.period))) continue;
+      if (drawable_on_log_axes(r.*column.value) && drawable_on_log_axes(r.period)) continue;
       if (skipped++ == 0) first = static_cast<int>(i) + 1;
     }
     if (skipped == 0) continue;
     warnings.push_back(table.name + ":" + std::to_string(first) + ": skipping " + std::to_string(skipped) + " " +
-                       kColumns[column] + (skipped == 1 ? " value" : " values") +
+                       column.name + (skipped == 1 ? " value" : " values") +
                        " that cannot be drawn (not a positive finite number, or on a row whose period is not)");
   }
   return warnings;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "plot.h"
+#include "plot/spectrum_table.h"
+#include "plot/tripartite_plot.h"
+#include "quor-plot/plot_command.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ bool write_output(const std::string& path, const std::string& svg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PlotOptions options;
+  PlotCommandLine options;
   std::string error;
   switch (parse_plot_arguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
     case PlotCommand::Help:
@@ -61,5 +63,5 @@ int main(int argc, char** argv) {
     }
     for (const std::string& warning : skipped_value_warnings(tables[i])) complain("warning: " + warning);
   }
-  return write_output(options.output, tripartite_svg(tables, options)) ? 0 : kBadInput;
+  return write_output(options.output, tripartite_svg(tables, options.plot)) ? 0 : kBadInput;
 }

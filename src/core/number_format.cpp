@@ -1,8 +1,7 @@
+#include "core/number_format.h"
+
 #include <charconv>
 #include <cmath>
-#include <string>
-
-#include "console.h"
 
 namespace {
 

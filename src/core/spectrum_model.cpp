@@ -2,13 +2,9 @@
 // divisions that follow them, so that each value is bit for bit that of
 // its formula. The build turns floating-point contraction off for the same
 // reason.
-#include <cerrno>
+#include "core/spectrum_model.h"
+
 #include <cmath>
-
-#include "console.h"
-#include "design.h"
-
-const double kTwoPi = 2 * std::atan2(0.0, -1.0);
 
 namespace {
 
@@ -40,29 +36,32 @@ double upper_transition(const DesignInput& in, double alpha, double period) {
   return log_log_line(b.te, p0, b.tf, p1, period);
 }
 
-double ground_motion(const DesignInput& in, int band, double period) {
-  if (band <= 3) return (in.peak_accel * period) / kTwoPi;
-  if (band == 4) return in.peak_velocity;
-  return (in.peak_displacement * kTwoPi) / period;
+double ground_motion(const DesignInput& in, SpectrumBand band, double period) {
+  switch (band) {
+    case SpectrumBand::GroundAcceleration:
+    case SpectrumBand::LowerTransition:
+    case SpectrumBand::AmplifiedAcceleration:
+      return (in.peak_accel * period) / kTwoPi;
+    case SpectrumBand::AmplifiedVelocity:
+      return in.peak_velocity;
+    default:
+      return (in.peak_displacement * kTwoPi) / period;
+  }
 }
 
 // The amplified value of one column, for the velocity factor alpha.
-double design_value(const DesignInput& in, int band, double ground, double alpha, double period) {
+double design_value(const DesignInput& in, SpectrumBand band, double ground, double alpha, double period) {
   switch (band) {
-    case 2: return lower_transition(in, alpha, period);
-    case 3: return ground * alpha;
-    case 4: return in.peak_velocity * alpha;
-    case 5: return ground * alpha;
-    case 6: return upper_transition(in, alpha, period);
+    case SpectrumBand::LowerTransition: return lower_transition(in, alpha, period);
+    case SpectrumBand::AmplifiedAcceleration: return ground * alpha;
+    case SpectrumBand::AmplifiedVelocity: return in.peak_velocity * alpha;
+    case SpectrumBand::AmplifiedDisplacement: return ground * alpha;
+    case SpectrumBand::UpperTransition: return upper_transition(in, alpha, period);
     default: return ground;
   }
 }
 
 }  // namespace
-
-UnitSystem unit_system(const DesignInput& input) {
-  return input.units == 1 ? UnitSystem::English : UnitSystem::Metric;
-}
 
 void compute_crossover_periods(DesignInput& input) {
   input.bounds.t1 = (kTwoPi * input.peak_velocity) / input.peak_accel;
@@ -83,31 +82,24 @@ bool period_bounds_accepted(const PeriodBounds& b) {
   return b.t2 >= b.t1 && b.t2 <= b.tf && b.t1 >= b.ta;
 }
 
-void check_period_bounds(DesignInput& input) {
-  set_corner_periods(input.bounds);
-  if (period_bounds_accepted(input.bounds)) return;
-  write_text("\n Input error. \n");
-  exit_after_key(1);
-}
-
 void compute_amplification(DesignInput& input) {
   const double x = std::log(input.damping_ratio * 100);
   input.factors.velocity_median = 2.31 - 0.41 * x;
   input.factors.velocity_sigma = 3.38 - 0.67 * x;
 }
 
-int spectrum_band(const PeriodBounds& b, double period) {
-  if (period <= b.ta) return 1;
-  if (period <= b.tb) return 2;
-  if (period <= b.t1) return 3;
-  if (period <= b.t2) return 4;
-  if (period <= b.te) return 5;
-  if (period <= b.tf) return 6;
-  return 7;
+SpectrumBand spectrum_band(const PeriodBounds& b, double period) {
+  if (period <= b.ta) return SpectrumBand::GroundAcceleration;
+  if (period <= b.tb) return SpectrumBand::LowerTransition;
+  if (period <= b.t1) return SpectrumBand::AmplifiedAcceleration;
+  if (period <= b.t2) return SpectrumBand::AmplifiedVelocity;
+  if (period <= b.te) return SpectrumBand::AmplifiedDisplacement;
+  if (period <= b.tf) return SpectrumBand::UpperTransition;
+  return SpectrumBand::GroundDisplacement;
 }
 
 SpectrumRow spectrum_row(const DesignInput& input, double period) {
-  const int band = spectrum_band(input.bounds, period);
+  const SpectrumBand band = spectrum_band(input.bounds, period);
   SpectrumRow row;
   row.period = period;
   row.ground = ground_motion(input, band, period);
@@ -116,18 +108,16 @@ SpectrumRow spectrum_row(const DesignInput& input, double period) {
   return row;
 }
 
-void sweep_spectrum(DesignInput& input) {
+std::array<double, kSpectrumRows> spectrum_periods() {
   // Each period is the last times r, not 0.01 times a power of r: the
-  // grid is exactly the one this multiplication gives.
+  // grid is exactly the one this multiplication gives, and the limit of
+  // 52 s ends it after kSpectrumRows periods.
   const double ratio = std::pow(2.0, 1.0 / 12.0);
+  std::array<double, kSpectrumRows> periods{};
+  std::size_t count = 0;
   // NOLINTNEXTLINE(cert-flp30-c): the grid is defined by this multiplication.
-  for (double period = kFirstPeriod; period <= kLastPeriodLimit; period = period * ratio) {
-    if (!write_spectrum_row(input.output, spectrum_row(input, period))) {
-      fail_spectrum_write(input, errno);
-    }
+  for (double period = kFirstPeriod; period <= kLastPeriodLimit && count < periods.size(); period = period * ratio) {
+    periods[count++] = period;
   }
-  std::FILE* output = input.output;
-  input.output = nullptr;
-  errno = 0;
-  if (std::fclose(output) != 0) fail_spectrum_write(input, errno);
+  return periods;
 }

@@ -2,12 +2,13 @@
 // push-back, which is what gives a failed read its effect on the next one:
 // the character that stopped a read is the first the next read meets, while
 // a sign or point taken before the failure is gone.
+#include "console/input_reader.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <string>
 
-#include "console.h"
+#include "console/console.h"
 
 namespace {
 

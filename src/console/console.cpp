@@ -1,7 +1,6 @@
-#include <cstdio>
-#include <cstdlib>
+#include "console/console.h"
 
-#include "console.h"
+#include <cstdlib>
 
 // Should unbuffering fail, the text still arrives, only later.
 void prepare_console_output() {
@@ -13,7 +12,7 @@ void prepare_console_output() {
 void write_text(std::string_view text) { (void)std::fwrite(text.data(), 1, text.size(), stdout); }
 
 void exit_after_key(int status) {
-  write_text("\n Press any key to exit. \n");
+  write_text(kPressAnyKey);
   wait_for_key();
   std::exit(status);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "plot.h"
+#include "quor-plot/plot_command.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string plot_usage() {
          "  --version               show the version and exit\n";
 }
 
-PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotOptions& options, std::string& error) {
+PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotCommandLine& options, std::string& error) {
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -55,11 +55,11 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotOptio
         error = "--units must be english or metric, not \"" + value + "\"";
         return PlotCommand::UsageError;
       }
-      options.units = value == "english" ? UnitSystem::English : UnitSystem::Metric;
+      options.plot.units = value == "english" ? UnitSystem::English : UnitSystem::Metric;
     } else if (name == "--output") {
       options.output = value;
     } else {
-      options.title = value;
+      options.plot.title = value;
     }
   }
   if (options.files.empty()) {

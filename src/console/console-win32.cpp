@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-#include "console.h"
+#include "console/console.h"
+#include "console/console_keys.h"
 
 namespace {
 

@@ -1,0 +1,22 @@
+// quor-plot's command line.
+#ifndef QUOR_QUOR_PLOT_PLOT_COMMAND_H_
+#define QUOR_QUOR_PLOT_PLOT_COMMAND_H_
+
+#include <string>
+#include <vector>
+
+#include "plot/tripartite_plot.h"
+
+struct PlotCommandLine {
+  PlotOptions plot;
+  std::string output;  // empty: standard output
+  std::vector<std::string> files;
+};
+
+enum class PlotCommand { Draw, Help, Version, UsageError };
+
+PlotCommand parse_plot_arguments(const std::vector<std::string>& arguments, PlotCommandLine& command,
+                                 std::string& error);
+std::string plot_usage();
+
+#endif  // QUOR_QUOR_PLOT_PLOT_COMMAND_H_
