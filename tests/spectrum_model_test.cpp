@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/spectrum_model.h"
+#include "core/spectrum_values.h"
 
 namespace {
 
@@ -202,6 +203,24 @@ TEST(SpectrumRow, ValuesAsTheFormulasWriteThem) {
   EXPECT_NEAR(28.274, band5.ground, 1e-3);  // 36·2π/8
   const double s = std::log(((36 * kTwoPi) / 33) / (((am * 36) * kTwoPi) / 10)) / std::log(33.0 / 10);
   EXPECT_EQ(std::pow(20.0 / 10, s) * (((am * 36) * kTwoPi) / 10), spectrum_row(in, 20).median);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpectrumValues, AccelerationAndDeformationInTheRunsUnits) {
+  // 1 g in English is 386 in/sec²: on the acceleration line PSV = A·T/2π
+  // the pseudo-acceleration is A again, in g.
+  const double psv = (386 * 0.02) / kTwoPi;
+  EXPECT_NEAR(1, pseudo_acceleration(UnitSystem::English, psv, 0.02), 1e-15);
+  EXPECT_NEAR(386, pseudo_acceleration(UnitSystem::Metric, psv, 0.02), 1e-12);
+  // 48 in/sec at 1 s: 48·1/2π = 7.6394 in; in metric 0.48 m/sec at 2 s is
+  // 0.48·2/2π m = 152.79 mm.
+  EXPECT_NEAR(7.63944, deformation(UnitSystem::English, 48, 1), 1e-5);
+  EXPECT_NEAR(152.789, deformation(UnitSystem::Metric, 0.48, 2), 1e-3);
+  // Displacement line PSV = 2π·D/T: the deformation is D at every period.
+  for (double t : {10.0, 20.0, 40.0}) EXPECT_NEAR(36, deformation(UnitSystem::English, (36 * kTwoPi) / t, t), 1e-12);
 }
 
 }  // namespace

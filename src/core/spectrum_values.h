@@ -1,0 +1,15 @@
+// The other two forms of a pseudo-velocity, in the units every output of a
+// run uses: pseudo-acceleration in g (English) or m/sec² (metric), and
+// deformation in inches (English) or mm (metric).
+#ifndef QUOR_CORE_SPECTRUM_VALUES_H_
+#define QUOR_CORE_SPECTRUM_VALUES_H_
+
+#include "core/design.h"
+
+// (psv · 2π) / T, then ÷ 386 for g, so that a typed 1 g comes back as 1
+// at short periods.
+double pseudo_acceleration(UnitSystem units, double psv, double period);
+// (psv · T) / 2π, then × 1000 for mm.
+double deformation(UnitSystem units, double psv, double period);
+
+#endif  // QUOR_CORE_SPECTRUM_VALUES_H_
