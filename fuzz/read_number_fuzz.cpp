@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_real(taken(input, before, after), read, value);
   }
   std::string name;
-  if (read_token(in, name)) {
+  if (read_token(in, name, std::string::npos)) {
     require(!name.empty(), "an empty name");
     for (char c : name) require(!is_space(c), "white space in a name");
     require(input.find(name) != std::string::npos, "a name that was not typed");

@@ -24,7 +24,7 @@ std::string read_answers(const std::string& typed) {
   std::string name = "<none>";
   read_number(in, units);
   for (double& value : values) read_number(in, value);
-  read_token(in, name);
+  read_token(in, name, std::string::npos);
   std::fclose(in);
   std::string shown = std::to_string(units);
   for (double value : values) shown += '|' + show(value);

@@ -216,12 +216,20 @@ struct FileFailure {
 };
 
 TEST(SpectrumFile, FailuresAreReportedAndEndWithStatusOne) {
-  const std::string long_name(5000, 'n');
+  // Up to 4096 bytes the system refuses the name, and it is shown whole;
+  // beyond, it is refused unopened and shown cut to 100 bytes.
+  const std::string longest_name(4096, 'n');
+  const std::string shown_name = std::string(100, 'n') + "...";
   const FileFailure failures[] = {
       {"missing directory", "missing/x.txt",
        "\n Cannot create the output file missing/x.txt (No such file or directory). \n"},
       {"directory", ".", "\n Cannot create the output file . (Is a directory). \n"},
-      {"name too long", long_name, "\n Cannot create the output file " + long_name + " (File name too long). \n"},
+      {"name too long for the system", longest_name,
+       "\n Cannot create the output file " + longest_name + " (File name too long). \n"},
+      {"name longer than any path", longest_name + "n",
+       "\n Cannot create the output file " + shown_name + " (File name too long). \n"},
+      {"much longer name", std::string(5000, 'n'),
+       "\n Cannot create the output file " + shown_name + " (File name too long). \n"},
       {"full disk", "/dev/full", "\n Cannot write the output file /dev/full (No space left on device). \n"},
       {"no name at end of input", "", "\n Cannot create the output file (no file name was given). \n"},
   };

@@ -133,6 +133,10 @@ int terminal_key_code(int first, int erase, const Following& following) {
   return first;
 }
 
+int queued_key_byte(int byte, bool enter_became_line_feed) {
+  return byte == '\n' && enter_became_line_feed ? '\r' : byte;
+}
+
 DecodedKey decode_terminal_key(std::string_view bytes, int erase) {
   DecodedKey key;
   if (bytes.empty()) return key;

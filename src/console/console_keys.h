@@ -34,6 +34,11 @@ int console_key_code(const ConsoleKeyEvent& event);
 // that nothing of the key is left unread.
 int terminal_key_code(int first, int erase, const std::function<int()>& following);
 
+// A byte the terminal queued before raw mode began went through the input
+// translation it had then; when that turned carriage returns into line
+// feeds, a line feed there was the Enter key.
+int queued_key_byte(int byte, bool enter_became_line_feed);
+
 struct DecodedKey {
   int code = -1;
   std::size_t consumed = 0;

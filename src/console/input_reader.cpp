@@ -35,9 +35,40 @@ void put_back(std::FILE* in, int c) {
   if (c != EOF) (void)std::ungetc(c, in);  // one character of push-back always succeeds
 }
 
-// Appends the run of digits that starts with c; returns the character after.
-int take_digits(std::FILE* in, int c, std::string& text) {
-  for (; is_digit(c); c = std::getc(in)) text += static_cast<char>(c);
+// A number's decimal digits held in bounded memory, whatever the length of
+// the answer: the value is 0.`digits` times ten to `place` + `exponent`.
+// No halfway point between two doubles has more than 767 significant
+// digits, so the first kKeptDigits decide the rounding together with
+// whether any later digit is non-zero, which a final '1' stands for.
+// Leading zeros are counted in `place`, never stored.
+constexpr std::size_t kKeptDigits = 768;
+
+struct DecimalText {
+  bool negative = false;
+  bool any_digit = false;
+  bool dropped_non_zero = false;
+  std::string digits;
+  long long place = 0;
+  long long exponent = 0;  // saturated
+};
+
+void add_digit(DecimalText& d, int c, bool before_point) {
+  d.any_digit = true;
+  if (d.digits.empty() && c == '0') {
+    if (!before_point) --d.place;
+    return;
+  }
+  if (before_point) ++d.place;
+  if (d.digits.size() < kKeptDigits) {
+    d.digits += static_cast<char>(c);
+  } else if (c != '0') {
+    d.dropped_non_zero = true;
+  }
+}
+
+// Takes the run of digits that starts with c; returns the character after.
+int take_digits(std::FILE* in, int c, DecimalText& d, bool before_point) {
+  for (; is_digit(c); c = std::getc(in)) add_digit(d, c, before_point);
   return c;
 }
 
@@ -45,15 +76,13 @@ int take_digits(std::FILE* in, int c, std::string& text) {
 // than a billion digits; saturating here keeps the arithmetic in range.
 constexpr long long kExponentLimit = 1000000000;
 
-// The parts of a "%lf" answer as typed; `exponent` is saturated.
-struct RealText {
-  std::string mantissa;  // sign, digits and point
-  long long exponent = 0;
-};
+long long saturated(long long value) {
+  return value > kExponentLimit ? kExponentLimit : value < -kExponentLimit ? -kExponentLimit : value;
+}
 
 // After an "e": an optional sign and digits, the sign consumed even when no
 // digit follows. Returns the character after.
-int take_exponent(std::FILE* in, RealText& real) {
+int take_exponent(std::FILE* in, DecimalText& d) {
   int c = std::getc(in);
   bool negative = false;
   if (c == '+' || c == '-') {
@@ -61,36 +90,25 @@ int take_exponent(std::FILE* in, RealText& real) {
     c = std::getc(in);
   }
   for (; is_digit(c); c = std::getc(in)) {
-    if (real.exponent < kExponentLimit) real.exponent = real.exponent * 10 + (c - '0');
+    if (d.exponent < kExponentLimit) d.exponent = d.exponent * 10 + (c - '0');
   }
-  if (negative) real.exponent = -real.exponent;
+  if (negative) d.exponent = -d.exponent;
   return c;
 }
 
-// Decimal place of the first significant digit of a non-zero mantissa.
-long long leading_place(const std::string& mantissa) {
-  const auto point = mantissa.find('.');
-  const auto first = mantissa.find_first_of("123456789");
-  const auto integer_end = point == std::string::npos ? mantissa.size() : point;
-  if (first < integer_end) return static_cast<long long>(integer_end - first) - 1;
-  return -static_cast<long long>(first - point);
-}
-
-// The correctly rounded double of the text, infinite or zero when it lies
-// beyond the range of doubles.
-double real_value(const RealText& real) {
-  std::string text = real.mantissa;
-  if (text[0] == '+') text.erase(0, 1);
-  if (real.exponent != 0) text += 'e' + std::to_string(real.exponent);
+// The correctly rounded double, infinite or zero beyond the range of
+// doubles.
+double real_value(const DecimalText& d) {
+  const double zero = d.negative ? -0.0 : 0.0;
+  if (d.digits.empty()) return zero;
+  const long long power = saturated(d.place + d.exponent);
+  const std::string text = "0." + d.digits + (d.dropped_non_zero ? "1" : "") + 'e' + std::to_string(power);
   double value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc::result_out_of_range) return value;
-  // Out of range, so the mantissa is not zero: at or above 1 the value
-  // overflowed, below 1 it underflowed.
-  const bool negative = text[0] == '-';
-  const bool overflow = leading_place(real.mantissa) + real.exponent >= 0;
-  const double magnitude = overflow ? HUGE_VAL : 0.0;
-  return negative ? -magnitude : magnitude;
+  // Out of range: at a power above 0 the value is at least 1 and overflowed,
+  // otherwise it underflowed.
+  if (result.ec == std::errc::result_out_of_range) value = power > 0 ? HUGE_VAL : 0.0;
+  return d.negative ? -value : value;
 }
 
 }  // namespace
@@ -121,29 +139,25 @@ bool read_number(std::FILE* in, int& value) {
 
 bool read_number(std::FILE* in, double& value) {
   forget_terminal_end_of_input(in);
-  RealText real;
+  DecimalText d;
   int c = next_nonspace(in);
   if (c == '+' || c == '-') {
-    real.mantissa += static_cast<char>(c);
+    d.negative = c == '-';
     c = std::getc(in);
   }
-  const auto digits_before = real.mantissa.size();
-  c = take_digits(in, c, real.mantissa);
-  if (c == '.') {
-    real.mantissa += '.';
-    c = take_digits(in, std::getc(in), real.mantissa);
-  }
-  if (real.mantissa.find_first_of("0123456789", digits_before) == std::string::npos) {
+  c = take_digits(in, c, d, true);
+  if (c == '.') c = take_digits(in, std::getc(in), d, false);
+  if (!d.any_digit) {
     put_back(in, c);
     return false;
   }
-  if (c == 'e' || c == 'E') c = take_exponent(in, real);
+  if (c == 'e' || c == 'E') c = take_exponent(in, d);
   put_back(in, c);
-  value = real_value(real);
+  value = real_value(d);
   return true;
 }
 
-bool read_token(std::FILE* in, std::string& token) {
+bool read_token(std::FILE* in, std::string& token, std::size_t longest) {
   forget_terminal_end_of_input(in);
   int c = next_nonspace(in);
   if (c == EOF && is_terminal(in)) {
@@ -155,7 +169,9 @@ bool read_token(std::FILE* in, std::string& token) {
   }
   if (c == EOF) return false;
   std::string text;
-  for (; c != EOF && !is_space(c); c = std::getc(in)) text += static_cast<char>(c);
+  for (; c != EOF && !is_space(c); c = std::getc(in)) {
+    if (text.size() <= longest) text += static_cast<char>(c);
+  }
   put_back(in, c);
   token = text;
   return true;

@@ -1,5 +1,6 @@
 #include "quor/dialogue_stages.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,14 @@
 #include "core/system_error.h"
 
 namespace {
+
+// The longest name a system's path can hold; a longer one is refused
+// before the system sees it, and shown cut to its first kShownNameBytes.
+constexpr std::size_t kLongestFileName = 4096;
+constexpr std::size_t kShownNameBytes = 100;
+constexpr const char* kCutNameMark = "...";
+// Said alike on every system.
+constexpr const char* kNameTooLong = "File name too long";
 
 [[noreturn]] void fail_spectrum_file(const char* what, const std::string& name, const std::string& why) {
   write_text(std::string(what) + name + " (" + why + "). \n");
@@ -35,8 +44,12 @@ void check_period_bounds(DesignInput& input) {
 void open_spectrum_file(DesignInput& input) {
   write_text("\n\n Enter the output filename. \n");
   std::string name;
-  if (!read_token(stdin, name)) {
+  if (!read_token(stdin, name, kLongestFileName)) {
     fail_spectrum_file("\n Cannot create the output file", "", "no file name was given");
+  }
+  if (name.size() > kLongestFileName) {
+    fail_spectrum_file("\n Cannot create the output file ", name.substr(0, kShownNameBytes) + kCutNameMark,
+                       kNameTooLong);
   }
   if (const int error = create_spectrum_file(input.output, name)) {
     fail_spectrum_file("\n Cannot create the output file ", name, error_reason(error));

@@ -62,6 +62,7 @@ void print_closing_text(const DesignInput& in) {
 int run_dialogue() {
   DesignInput input;
   prepare_console_output();
+  ignore_write_signals();
   print_banner();
   read_number(stdin, input.units);
   read_peak_values(input);
