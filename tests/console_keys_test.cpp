@@ -133,3 +133,16 @@ TEST(TerminalKeyCode, NoEraseCharacter) {
   EXPECT_EQ(0x7f, decode_terminal_key("\x7f", -1).code);
   EXPECT_EQ(8, decode_terminal_key("\x08", -1).code);
 }
+
+TEST(TerminalKeyCode, QueuedLineFeedIsEnterOnlyWhenEnterWasTranslated) {
+  const struct {
+    int byte;
+    bool translated;
+    int key_byte;
+  } cases[] = {
+      {'\n', true, '\r'}, {'\n', false, '\n'}, {'\r', true, '\r'}, {'\r', false, '\r'}, {'a', true, 'a'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.key_byte, queued_key_byte(c.byte, c.translated)) << c.byte << " " << c.translated;
+  }
+}

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,63 @@ TEST(ReadAnswers, ValueIsTheCorrectlyRoundedDouble) {
   EXPECT_ANSWERS("2|1|1|1|1|f",
                  "2 1.000000000000000000000000000001 0.99999999999999999999999 "
                  "100000000000000000000000e-23 .0000000000000000000001e22 f");
+}
+
+// The decimal digits of value × factor, for exact halfway points between
+// doubles built independently of the reader.
+std::string times(const std::string& digits, unsigned long long factor) {
+  std::string product;
+  unsigned long long carry = 0;
+  for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+    carry += (*d - '0') * factor;
+    product.insert(product.begin(), static_cast<char>('0' + carry % 10));
+    carry /= 10;
+  }
+  for (; carry != 0; carry /= 10) product.insert(product.begin(), static_cast<char>('0' + carry % 10));
+  return product;
+}
+
+// n × 2^-1075 written out exactly: n × 5^1075 / 10^1075.
+std::string times_half_of_smallest_subnormal(const std::vector<unsigned long long>& factors_of_n) {
+  std::string digits = "1";
+  for (int i = 0; i < 1075; ++i) digits = times(digits, 5);
+  for (unsigned long long f : factors_of_n) digits = times(digits, f);
+  return "0." + std::string(1075 - digits.size(), '0') + digits;
+}
+
+TEST(ReadAnswers, DigitsPastTheKeptOnesCountOnlyAsNonZero) {
+  // 2^-1075, halfway between 0 and the smallest subnormal: to even (0),
+  // and any non-zero digit however far on rounds it up.
+  const std::string smallest_half = times_half_of_smallest_subnormal({});
+  const std::string far = std::string(100000, '0') + "1";
+  EXPECT_ANSWERS("2|0|4.9406564584124654e-324|0|0|f", "2 " + smallest_half + " " + smallest_half + far + " 0 0 f");
+  // (2^53 - 1) × 2^-1075, halfway between the largest subnormal and the
+  // smallest normal, has 768 significant digits, the most of any halfway
+  // point: exactly on it, to even (up); just below it, down.
+  const std::string widest_half = times_half_of_smallest_subnormal({6361, 69431, 20394401});
+  std::string just_below = widest_half;
+  just_below.back() = '4';
+  just_below += std::string(100000, '9');
+  EXPECT_ANSWERS("2|2.2250738585072014e-308|2.2250738585072009e-308|2.2250738585072014e-308|0|f",
+                 "2 " + widest_half + " " + just_below + " " + widest_half + far + " 0 f");
+  // 2^53 + 1 lies halfway between 2^53 and 2^53 + 2.
+  const std::string zeros(100000, '0');
+  EXPECT_ANSWERS("2|9007199254740992|9007199254740994|9007199254740992|1|f",
+                 "2 9007199254740993" + zeros + "e-100000 9007199254740993." + zeros + "1 0." + zeros +
+                     "9007199254740993e100016 1" + zeros + "e-100000 f");
+}
+
+TEST(ReadAnswers, LongNameIsKeptOnlyToOneBytePastTheLongest) {
+  std::FILE* in = std::tmpfile();
+  const std::string typed = "  " + std::string(5000, 'n') + " next\n";
+  std::fwrite(typed.data(), 1, typed.size(), in);
+  std::rewind(in);
+  std::string name, next;
+  ASSERT_TRUE(read_token(in, name, 4096));
+  ASSERT_TRUE(read_token(in, next, 4));
+  std::fclose(in);
+  EXPECT_EQ(std::string(4097, 'n'), name);
+  EXPECT_EQ("next", next);
 }
 
 TEST(ReadAnswers, TokensOfAnyLength) {
