@@ -180,3 +180,103 @@ TEST(ConsoleInput, EndOfInputEndsOnlyTheReadItMeets) {
 }
 
 }  // namespace
+
+namespace {
+
+bool is_raw(const termios& settings) { return (settings.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
+
+TEST(KeyWait, EverySignalThatEndsTheProcessRestoresTheTerminalFirst) {
+  const int signals[] = {SIGQUIT, SIGABRT,   SIGUSR1, SIGUSR2, SIGALRM,  SIGXCPU,      SIGVTALRM, SIGPROF,
+                         SIGTRAP, SIGSYS,    SIGPWR,  SIGIO,   SIGSTKFLT, SIGBUS,      SIGSEGV,   SIGFPE,
+                         SIGILL,  SIGRTMIN, SIGRTMIN + 7, SIGRTMAX};
+  for (const int signal_number : signals) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    TerminalRun run;
+    ASSERT_TRUE(start_waiting_for_key(run, dir, kAcceptedAnswers)) << run.screen;
+    kill(run.pid, signal_number);
+    const ProcessResult result = finish_on_terminal(run);
+    EXPECT_FALSE(result.exited);
+    EXPECT_EQ(signal_number, result.signal);
+    EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+  }
+}
+
+// Signals set to be ignored, by the caller or by quor for the writes, do
+// not end the wait: the key still does.
+TEST(KeyWait, IgnoredSignalsStayIgnored) {
+  TempDir dir;
+  TerminalRun run;
+  run.ignored_signals = {SIGUSR1, SIGTERM, SIGRTMIN};
+  ASSERT_TRUE(start_waiting_for_key(run, dir, kAcceptedAnswers)) << run.screen;
+  for (const int signal_number : {SIGUSR1, SIGTERM, SIGRTMIN, SIGPIPE, SIGXFSZ}) kill(run.pid, signal_number);
+  EXPECT_TRUE(is_raw(terminal_settings(run)));
+  type_on_terminal(run, "b");
+  const ProcessResult result = finish_on_terminal(run);
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ('b', result.exit_status);
+  EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+}
+
+TEST(KeyWait, StopRestoresTheTerminalAndContinueMakesItRawAgain) {
+  for (const int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    TerminalRun run;
+    const std::string answers_path = dir.file("answers");
+    std::ofstream(answers_path) << kAcceptedAnswers;
+    ASSERT_TRUE(start_as_job_on_terminal(run, dir.path, answers_path));
+    ASSERT_TRUE(wait_for_text(run, kPressAnyKey) && wait_for_raw_mode(run)) << run.screen;
+    kill(run.job, signal_number);
+    ASSERT_TRUE(wait_for_job_stopped(run));
+    if (signal_number == SIGSTOP) {
+      // Not to be caught: the terminal stays raw until a shell puts its
+      // own settings back, as it does for a stopped job.
+      EXPECT_TRUE(is_raw(terminal_settings(run)));
+      tcsetattr(run.slave, TCSANOW, &run.settings_before);
+    }
+    EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+    kill(run.job, SIGCONT);
+    ASSERT_TRUE(wait_for_raw_mode(run));
+    EXPECT_TRUE(is_raw(terminal_settings(run)));
+    type_on_terminal(run, "a");
+    const ProcessResult result = finish_on_terminal(run);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ('a', result.exit_status);
+    EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+  }
+}
+
+// Keys typed during the dialogue wait in the terminal, translated by its
+// line mode; only those typed after raw mode began arrive as they are.
+TEST(KeyWait, KeyTypedAheadOfTheWait) {
+  const struct {
+    const char* what;
+    std::string ahead, after;
+    int code;
+  } cases[] = {
+      {"Enter typed ahead", "\r", "", 13},
+      {"a letter typed ahead", "x", "", 'x'},
+      {"Alt+Enter typed ahead", "\x1b\r", "", 13},
+      {"Ctrl+J once the wait began", "", "\n", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    TerminalRun run;
+    ASSERT_TRUE(start_on_terminal(run, dir.path) && wait_for_text(run, kBanner));
+    type_on_terminal(run, "1 1 48 36 0.05 out.txt\r" + c.ahead);
+    // A key typed ahead may be read before raw mode could be seen.
+    if (!c.after.empty()) {
+      ASSERT_TRUE(wait_for_text(run, kPressAnyKey) && wait_for_raw_mode(run)) << run.screen;
+      type_on_terminal(run, c.after);
+    }
+    const ProcessResult result = finish_on_terminal(run);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(c.code, result.exit_status);
+    EXPECT_TRUE(file_exists(dir.file("out.txt")));
+    EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+  }
+}
+
+}  // namespace

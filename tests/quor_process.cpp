@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,17 +41,43 @@ void record_status(ProcessResult& result, int status) {
 // Ends the process if the deadline passed, then reaps it.
 void reap(pid_t pid, ProcessResult& result, Clock::time_point deadline) {
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  rusage usage{};
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
     if (Clock::now() >= deadline) {
       result.timed_out = true;
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   record_status(result, status);
+  result.peak_kib = usage.ru_maxrss;
 }
+
+// The bytes of `input` from `offset`, as many as fit in `size`.
+std::size_t input_chunk(const StreamedInput& input, unsigned long long offset, char* buffer, std::size_t size) {
+  std::size_t n = 0;
+  const unsigned long long fill_end = input.head.size() + input.fill_count;
+  for (; n < size; ++n, ++offset) {
+    if (offset < input.head.size()) {
+      buffer[n] = input.head[offset];
+    } else if (offset < fill_end) {
+      const std::size_t run = static_cast<std::size_t>(std::min<unsigned long long>(fill_end - offset, size - n));
+      std::memset(buffer + n, input.fill, run);
+      n += run - 1;
+      offset += run - 1;
+    } else if (offset - fill_end < input.tail.size()) {
+      buffer[n] = input.tail[offset - fill_end];
+    } else {
+      break;
+    }
+  }
+  return n;
+}
+
+ProcessResult run_streamed(const std::string& directory, const std::vector<std::string>& command,
+                           const StreamedInput& input, bool recorded);
 
 bool append_available(int fd, std::string& to) {
   char buffer[4096];
@@ -113,8 +140,21 @@ ProcessResult run_quor(const std::string& directory, const std::string& input) {
   return run_program(directory, {QUOR_BINARY}, input);
 }
 
+ProcessResult run_quor_streamed(const std::string& directory, const StreamedInput& input) {
+  return run_streamed(directory, {QUOR_BINARY}, input, true);
+}
+
 ProcessResult run_program(const std::string& directory, const std::vector<std::string>& command,
                           const std::string& input, bool recorded) {
+  StreamedInput whole;
+  whole.head = input;
+  return run_streamed(directory, command, whole, recorded);
+}
+
+namespace {
+
+ProcessResult run_streamed(const std::string& directory, const std::vector<std::string>& command,
+                           const StreamedInput& input, bool recorded) {
   signal(SIGPIPE, SIG_IGN);  // quor may end before reading all input
   int in_pipe[2], out_pipe[2], err_pipe[2];
   ProcessResult result;
@@ -140,9 +180,12 @@ ProcessResult run_program(const std::string& directory, const std::vector<std::s
   close(err_pipe[1]);
   fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
   const auto deadline = Clock::now() + kDeadline;
-  std::size_t written = 0;
+  const unsigned long long size = input.head.size() + input.fill_count + input.tail.size();
+  unsigned long long written = 0;
+  std::vector<char> chunk(1 << 16);
+  std::size_t chunk_start = 0, chunk_end = 0;
   int to_child = in_pipe[1];
-  if (input.empty()) close(to_child), to_child = -1;
+  if (size == 0) close(to_child), to_child = -1;
   bool out_open = true, err_open = true;
   while ((out_open || err_open) && Clock::now() < deadline) {
     // A closed pipe is left out by a negative descriptor.
@@ -153,10 +196,14 @@ ProcessResult run_program(const std::string& directory, const std::vector<std::s
     if (fds[0].revents != 0) out_open = append_available(out_pipe[0], result.output);
     if (fds[1].revents != 0) err_open = append_available(err_pipe[0], result.errors);
     if (to_child >= 0 && fds[2].revents != 0) {
-      const ssize_t n = write(to_child, input.data() + written, input.size() - written);
-      if (n > 0) written += n;
-      if (n < 0 && errno != EAGAIN && errno != EINTR) written = input.size();
-      if (written == input.size()) close(to_child), to_child = -1;
+      if (chunk_start == chunk_end) {
+        chunk_start = 0;
+        chunk_end = input_chunk(input, written, chunk.data(), chunk.size());
+      }
+      const ssize_t n = write(to_child, chunk.data() + chunk_start, chunk_end - chunk_start);
+      if (n > 0) written += n, chunk_start += n;
+      if (n < 0 && errno != EAGAIN && errno != EINTR) written = size;
+      if (written == size) close(to_child), to_child = -1;
     }
   }
   if (to_child >= 0) close(to_child);
@@ -167,7 +214,10 @@ ProcessResult run_program(const std::string& directory, const std::vector<std::s
   return result;
 }
 
+}  // namespace
+
 TerminalRun::~TerminalRun() {
+  if (job > 0) kill(job, SIGKILL);
   if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -176,27 +226,103 @@ TerminalRun::~TerminalRun() {
   if (slave >= 0) close(slave);
 }
 
-bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path) {
+namespace {
+
+// A new pseudo-terminal; returns the name of its slave, empty on failure.
+std::string open_terminal(TerminalRun& run) {
   run.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0) return false;
+  if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0) return "";
   const std::string slave_name = ptsname(run.master);
   run.slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (run.slave < 0 || tcgetattr(run.slave, &run.settings_before) != 0) return false;
+  if (run.slave < 0 || tcgetattr(run.slave, &run.settings_before) != 0) return "";
+  return slave_name;
+}
+
+// In a forked child whose controlling terminal is `terminal`. No core
+// files: some cases end quor by signals that would leave one.
+[[noreturn]] void exec_quor(const TerminalRun& run, const std::string& directory, const std::string& stdin_path,
+                            int terminal) {
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  for (const int signal_number : run.ignored_signals) signal(signal_number, SIG_IGN);
+  const int in = stdin_path.empty() ? terminal : open(stdin_path.c_str(), O_RDONLY);
+  dup2(in, 0);
+  dup2(terminal, 1);
+  dup2(terminal, 2);
+  execl(QUOR_BINARY, "quor", static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// Ends the way `status` says the job ended.
+[[noreturn]] void end_as(int status) {
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    raise(WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
+}  // namespace
+
+bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path) {
+  const std::string slave_name = open_terminal(run);
+  if (slave_name.empty()) return false;
   run.pid = fork();
   if (run.pid == 0) {
     setsid();
     // Opened without O_NOCTTY by a session leader: it becomes the
     // controlling terminal.
     const int terminal = open(slave_name.c_str(), O_RDWR);
-    if (terminal < 0 || chdir(directory.c_str()) != 0) _exit(126);
-    const int in = stdin_path.empty() ? terminal : open(stdin_path.c_str(), O_RDONLY);
-    dup2(in, 0);
-    dup2(terminal, 1);
-    dup2(terminal, 2);
-    execl(QUOR_BINARY, "quor", static_cast<char*>(nullptr));
-    _exit(127);
+    if (terminal < 0) _exit(126);
+    exec_quor(run, directory, stdin_path, terminal);
   }
   return run.pid > 0;
+}
+
+bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path) {
+  const std::string slave_name = open_terminal(run);
+  int job_pipe[2];
+  if (slave_name.empty() || pipe2(job_pipe, O_CLOEXEC) != 0) return false;
+  run.pid = fork();
+  if (run.pid == 0) {
+    setsid();
+    const int terminal = open(slave_name.c_str(), O_RDWR);
+    if (terminal < 0) _exit(126);
+    const pid_t job = fork();
+    if (job == 0) {
+      // A process group of its own made the terminal's foreground, which
+      // from the background needs SIGTTOU ignored for a moment.
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(terminal, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      exec_quor(run, directory, stdin_path, terminal);
+    }
+    (void)!write(job_pipe[1], &job, sizeof job);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    end_as(status);
+  }
+  close(job_pipe[1]);
+  const bool told = run.pid > 0 && read(job_pipe[0], &run.job, sizeof run.job) == sizeof run.job;
+  close(job_pipe[0]);
+  return told && run.job > 0;
+}
+
+bool wait_for_job_stopped(const TerminalRun& run) {
+  const auto deadline = Clock::now() + kDeadline;
+  const std::string stat_path = "/proc/" + std::to_string(run.job) + "/stat";
+  while (Clock::now() < deadline) {
+    const std::string stat = read_file(stat_path);
+    const auto name_end = stat.rfind(')');
+    if (name_end != std::string::npos && stat.compare(name_end, 3, ") T") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 bool wait_for_text(TerminalRun& run, const std::string& text) {
@@ -256,6 +382,7 @@ ProcessResult finish_on_terminal(TerminalRun& run) {
     reap(run.pid, result, deadline);
   }
   run.pid = -1;
+  run.job = -1;
   // Whatever the terminal still holds for the screen.
   pollfd p{run.master, POLLIN, 0};
   while (poll(&p, 1, 0) > 0 && append_available(run.master, run.screen)) {

@@ -17,6 +17,16 @@ struct ProcessResult {
   bool exited = false;
   int exit_status = -1;
   int signal = 0;  // the signal that ended it, when it did not exit
+  long peak_kib = 0;  // its largest resident set (runs without a terminal)
+};
+
+// Standard input too large to build in memory: `head`, then `fill_count`
+// copies of `fill`, then `tail`, made as the pipe takes them.
+struct StreamedInput {
+  std::string head;
+  char fill = ' ';
+  unsigned long long fill_count = 0;
+  std::string tail;
 };
 
 // A fresh directory under the system's temporary folder, removed at the end.
@@ -38,6 +48,7 @@ bool file_exists(const std::string& path);
 ProcessResult run_program(const std::string& directory, const std::vector<std::string>& command,
                           const std::string& input = "", bool recorded = true);
 ProcessResult run_quor(const std::string& directory, const std::string& input);
+ProcessResult run_quor_streamed(const std::string& directory, const StreamedInput& input);
 
 // quor as the session leader of a new pseudo-terminal. Standard input and
 // output are the terminal, unless `stdin_path` names a file to read from.
@@ -52,9 +63,18 @@ struct TerminalRun {
   std::string screen;  // what the terminal showed, carriage returns dropped
   std::size_t seen = 0;
   termios settings_before{};
+  std::vector<int> ignored_signals;  // set to be ignored before quor starts
+  pid_t job = -1;  // quor itself, when started as a job
 };
 
 bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path = "");
+// quor as the foreground job of a session whose leader waits for it as a
+// shell does, so that a stop signal stops it (the session leader's own
+// process group is orphaned, and the system discards its stops). `pid` is
+// the leader, which ends as quor ends; `job` is quor.
+bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path);
+// Waits until the job is stopped.
+bool wait_for_job_stopped(const TerminalRun& run);
 // Waits until `text` has appeared after what was already waited for.
 bool wait_for_text(TerminalRun& run, const std::string& text);
 // Waits until the program has put the terminal in raw mode.

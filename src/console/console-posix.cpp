@@ -145,8 +145,12 @@ void stop_with_terminal_restored(int signal_number) {
   errno = saved_errno;
 }
 
+// Continuing takes the settings as they are now: ours if we were stopped
+// by SIGSTOP, which cannot be caught, unless a shell has put its own back
+// meanwhile.
 void raw_mode_on_continue(int) {
   const int saved_errno = errno;
+  restore_terminal();
   (void)enter_raw_mode();
   errno = saved_errno;
 }
