@@ -165,6 +165,7 @@ ProcessResult run_streamed(const std::string& directory, const std::vector<std::
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();  // no controlling terminal: the key read must find none
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts it, not as we ignore it
     if (chdir(directory.c_str()) != 0) _exit(126);
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);

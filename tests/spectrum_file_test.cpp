@@ -1,12 +1,19 @@
 // The spectrum file of real runs: rows worked out by hand from the
 // formulas, the properties every accepted input must show, and the two
 // ways the file can fail.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -240,6 +247,46 @@ TEST(SpectrumFile, FailuresAreReportedAndEndWithStatusOne) {
     EXPECT_EQ(questions_and_periods(kEnglishQuestions, "   0.781", "   4.712") + kFileQuestion + failure.message +
                   kPressAnyKey,
               run.output);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(1, run.exit_status);
+  }
+}
+
+// The reader of a FIFO leaves once quor has written some of the file; the
+// pipe holds one page, so quor is still writing then.
+void read_a_little_then_leave(int reader) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int pending = 0;
+  while ((ioctl(reader, FIONREAD, &pending) != 0 || pending == 0) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  close(reader);
+}
+
+TEST(SpectrumFile, WriteThatWouldRaiseASignalIsReported) {
+  const std::string head = questions_and_periods(kEnglishQuestions, "   0.781", "   4.712") + kFileQuestion;
+  {
+    SCOPED_TRACE("a FIFO whose reader leaves");
+    TempDir dir;
+    ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));
+    const int reader = open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    std::thread leaver(read_a_little_then_leave, reader);
+    const ProcessResult run = run_quor(dir.path, "1 1 48 36 0.05 fifo\n");
+    leaver.join();
+    EXPECT_EQ(head + "\n Cannot write the output file fifo (Broken pipe). \n" + kPressAnyKey, run.output);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(1, run.exit_status);
+  }
+  {
+    SCOPED_TRACE("past the file size limit");
+    TempDir dir;
+    // Four blocks of 512 or 1024 bytes, as the shell counts them: less
+    // than the file's 149 rows of 48 bytes.
+    const ProcessResult run = run_program(dir.path, {"/bin/sh", "-c", std::string("ulimit -f 4 && exec ") + QUOR_BINARY},
+                                          "1 1 48 36 0.05 out.txt\n");
+    EXPECT_EQ(head + "\n Cannot write the output file out.txt (File too large). \n" + kPressAnyKey, run.output);
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(1, run.exit_status);
   }
