@@ -41,18 +41,26 @@ void record_status(ProcessResult& result, int status) {
 // Ends the process if the deadline passed, then reaps it.
 void reap(pid_t pid, ProcessResult& result, Clock::time_point deadline) {
   int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+  while (waitpid(pid, &status, WNOHANG) == 0) {
     if (Clock::now() >= deadline) {
       result.timed_out = true;
       kill(pid, SIGKILL);
-      wait4(pid, &status, 0, &usage);
+      waitpid(pid, &status, 0);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   record_status(result, status);
-  result.peak_kib = usage.ru_maxrss;
+}
+
+// The largest resident set of the program's own image so far; the
+// system's figure at the end would count the forked test's image too.
+long peak_resident_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 6, "VmHWM:") == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
 }
 
 // The bytes of `input` from `offset`, as many as fit in `size`.
@@ -198,6 +206,7 @@ ProcessResult run_streamed(const std::string& directory, const std::vector<std::
     if (fds[1].revents != 0) err_open = append_available(err_pipe[0], result.errors);
     if (to_child >= 0 && fds[2].revents != 0) {
       if (chunk_start == chunk_end) {
+        result.peak_kib = std::max(result.peak_kib, peak_resident_kib(pid));
         chunk_start = 0;
         chunk_end = input_chunk(input, written, chunk.data(), chunk.size());
       }
