@@ -139,7 +139,7 @@ void stop_with_terminal_restored(int signal_number) {
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
   (void)sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  (void)raise(signal_number);
+  (void)kill(getpid(), signal_number);  // returns once continued
   set_handler(signal_number, stop_with_terminal_restored, 0);
   (void)enter_raw_mode();
   errno = saved_errno;
