@@ -280,3 +280,27 @@ TEST(KeyWait, KeyTypedAheadOfTheWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second quor finds the first one's raw settings and takes them for
+// the terminal's own; whichever ends last, the terminal must end as it
+// was before either began.
+TEST(KeyWait, TwoWaitsOnOneTerminalLeaveItAsItWas) {
+  for (const bool first_ends_first : {true, false}) {
+    SCOPED_TRACE(first_ends_first ? "first ends first" : "second ends first");
+    TempDir dir;
+    TerminalRun run;
+    const std::string answers_path = dir.file("answers");
+    std::ofstream(answers_path) << kAcceptedAnswers;
+    ASSERT_TRUE(start_as_job_on_terminal(run, dir.path, answers_path, true));
+    ASSERT_TRUE(wait_for_key_read(run.job) && wait_for_key_read(run.second_job)) << run.screen;
+    kill(first_ends_first ? run.job : run.second_job, SIGTERM);
+    kill(first_ends_first ? run.second_job : run.job, SIGTERM);
+    const ProcessResult result = finish_on_terminal(run);
+    EXPECT_EQ(SIGTERM, result.signal);
+    EXPECT_TRUE(same_settings(run.settings_before, terminal_settings(run)));
+  }
+}
+
+}  // namespace

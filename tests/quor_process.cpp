@@ -228,6 +228,7 @@ ProcessResult run_streamed(const std::string& directory, const std::vector<std::
 
 TerminalRun::~TerminalRun() {
   if (job > 0) kill(job, SIGKILL);
+  if (second_job > 0) kill(second_job, SIGKILL);
   if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -260,6 +261,9 @@ std::string open_terminal(TerminalRun& run) {
   dup2(in, 0);
   dup2(terminal, 1);
   dup2(terminal, 2);
+  // Nothing else is left open, so that the key read's own handle is 3.
+  if (in > 2) close(in);
+  if (terminal > 2 && terminal != in) close(terminal);
   execl(QUOR_BINARY, "quor", static_cast<char*>(nullptr));
   _exit(127);
 }
@@ -292,7 +296,33 @@ bool start_on_terminal(TerminalRun& run, const std::string& directory, const std
   return run.pid > 0;
 }
 
-bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path) {
+namespace {
+
+bool terminal_is_raw(int terminal) {
+  termios settings{};
+  return tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
+}
+
+// In the session leader: the second job starts once the first has made
+// the terminal raw, in the first one's process group.
+pid_t start_second_job(const TerminalRun& run, const std::string& directory, const std::string& stdin_path,
+                       int terminal, pid_t first) {
+  const auto deadline = Clock::now() + kDeadline;
+  while (!terminal_is_raw(terminal) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const pid_t second = fork();
+  if (second == 0) {
+    setpgid(0, first);
+    exec_quor(run, directory, stdin_path, terminal);
+  }
+  return second;
+}
+
+}  // namespace
+
+bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path,
+                              bool with_second_job) {
   const std::string slave_name = open_terminal(run);
   int job_pipe[2];
   if (slave_name.empty() || pipe2(job_pipe, O_CLOEXEC) != 0) return false;
@@ -311,16 +341,39 @@ bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, co
       signal(SIGTTOU, SIG_DFL);
       exec_quor(run, directory, stdin_path, terminal);
     }
-    (void)!write(job_pipe[1], &job, sizeof job);
+    const pid_t jobs[2] = {job, with_second_job ? start_second_job(run, directory, stdin_path, terminal, job) : -1};
+    (void)!write(job_pipe[1], jobs, sizeof jobs);
     int status = 0;
-    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    for (int left = with_second_job ? 2 : 1; left > 0;) {
+      if (waitpid(-1, &status, 0) > 0) --left;
+      else if (errno != EINTR) break;
     }
     end_as(status);
   }
   close(job_pipe[1]);
-  const bool told = run.pid > 0 && read(job_pipe[0], &run.job, sizeof run.job) == sizeof run.job;
+  pid_t jobs[2] = {-1, -1};
+  const bool told = run.pid > 0 && read(job_pipe[0], jobs, sizeof jobs) == sizeof jobs;
   close(job_pipe[0]);
-  return told && run.job > 0;
+  run.job = jobs[0];
+  run.second_job = jobs[1];
+  return told && run.job > 0 && (!with_second_job || run.second_job > 0);
+}
+
+bool wait_for_key_read(pid_t pid) {
+  const auto deadline = Clock::now() + kDeadline;
+  const std::string process = "/proc/" + std::to_string(pid);
+  while (Clock::now() < deadline) {
+    std::error_code ignored;
+    const std::string opened = std::filesystem::read_symlink(process + "/fd/3", ignored).string();
+    const std::string stat = read_file(process + "/stat");
+    const auto name_end = stat.rfind(')');
+    if (opened == "/dev/tty" && name_end != std::string::npos &&
+        stat.compare(name_end, 3, ") S") == 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 bool wait_for_job_stopped(const TerminalRun& run) {
@@ -393,6 +446,7 @@ ProcessResult finish_on_terminal(TerminalRun& run) {
   }
   run.pid = -1;
   run.job = -1;
+  run.second_job = -1;
   // Whatever the terminal still holds for the screen.
   pollfd p{run.master, POLLIN, 0};
   while (poll(&p, 1, 0) > 0 && append_available(run.master, run.screen)) {

@@ -65,14 +65,22 @@ struct TerminalRun {
   termios settings_before{};
   std::vector<int> ignored_signals;  // set to be ignored before quor starts
   pid_t job = -1;  // quor itself, when started as a job
+  pid_t second_job = -1;
 };
 
 bool start_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path = "");
 // quor as the foreground job of a session whose leader waits for it as a
 // shell does, so that a stop signal stops it (the session leader's own
 // process group is orphaned, and the system discards its stops). `pid` is
-// the leader, which ends as quor ends; `job` is quor.
-bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path);
+// the leader, which ends as quor ends; `job` is quor. With a second job,
+// a second quor starts in the same process group, as `quor & quor` does in
+// a shell without job control, once the first has made the terminal raw;
+// the leader then ends as the last of the two ends.
+bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path,
+                              bool with_second_job = false);
+// Waits until quor `pid` has opened its terminal (as its handle 3) and
+// sleeps reading a key.
+bool wait_for_key_read(pid_t pid);
 // Waits until the job is stopped.
 bool wait_for_job_stopped(const TerminalRun& run);
 // Waits until `text` has appeared after what was already waited for.
