@@ -261,7 +261,7 @@ std::string open_terminal(TerminalRun& run) {
   dup2(in, 0);
   dup2(terminal, 1);
   dup2(terminal, 2);
-  // Nothing else is left open, so that the key read's own handle is 3.
+  // Only the three standard handles go on to quor.
   if (in > 2) close(in);
   if (terminal > 2 && terminal != in) close(terminal);
   execl(QUOR_BINARY, "quor", static_cast<char*>(nullptr));
@@ -359,16 +359,27 @@ bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, co
   return told && run.job > 0 && (!with_second_job || run.second_job > 0);
 }
 
+namespace {
+
+// The key read opens the terminal by the name /dev/tty, which no other
+// handle of the run has.
+bool has_key_read_handle(const std::string& process) {
+  std::error_code ignored;
+  for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", ignored)) {
+    if (std::filesystem::read_symlink(fd.path(), ignored) == "/dev/tty") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool wait_for_key_read(pid_t pid) {
   const auto deadline = Clock::now() + kDeadline;
   const std::string process = "/proc/" + std::to_string(pid);
   while (Clock::now() < deadline) {
-    std::error_code ignored;
-    const std::string opened = std::filesystem::read_symlink(process + "/fd/3", ignored).string();
     const std::string stat = read_file(process + "/stat");
     const auto name_end = stat.rfind(')');
-    if (opened == "/dev/tty" && name_end != std::string::npos &&
-        stat.compare(name_end, 3, ") S") == 0) {
+    if (name_end != std::string::npos && stat.compare(name_end, 3, ") S") == 0 && has_key_read_handle(process)) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -78,8 +78,7 @@ bool start_on_terminal(TerminalRun& run, const std::string& directory, const std
 // the leader then ends as the last of the two ends.
 bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, const std::string& stdin_path,
                               bool with_second_job = false);
-// Waits until quor `pid` has opened its terminal (as its handle 3) and
-// sleeps reading a key.
+// Waits until quor `pid` has opened its terminal for the key and sleeps.
 bool wait_for_key_read(pid_t pid);
 // Waits until the job is stopped.
 bool wait_for_job_stopped(const TerminalRun& run);
