@@ -12,9 +12,9 @@
 namespace {
 
 constexpr unsigned long long kLongBytes = 256ull << 20;
-// Generous for any build, sanitizers included, and a small fraction of
-// one answer.
-constexpr long kMemoryBoundKib = 64 * 1024;
+// Generous for any build, sanitizers included, and half of one answer,
+// which a reader that kept it would need whole.
+constexpr long kMemoryBoundKib = 128 * 1024;
 
 struct LongAnswer {
   const char* name;

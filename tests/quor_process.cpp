@@ -26,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 // Far beyond any run's need; only a hang reaches it.
 constexpr auto kDeadline = std::chrono::seconds(30);
 constexpr int kPollStepMs = 10;
+// More than any pipe holds unread (the system's largest is 1 MiB).
+constexpr unsigned long long kPipeCapacityBound = 2ull << 20;
 
 int milliseconds_left(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -205,8 +207,12 @@ ProcessResult run_streamed(const std::string& directory, const std::vector<std::
     if (fds[0].revents != 0) out_open = append_available(out_pipe[0], result.output);
     if (fds[1].revents != 0) err_open = append_available(err_pipe[0], result.errors);
     if (to_child >= 0 && fds[2].revents != 0) {
-      if (chunk_start == chunk_end) {
+      // Past what a pipe can hold, the program has read some: the figure is
+      // its own, not that of the test forked before it started.
+      if (chunk_start == chunk_end && written > kPipeCapacityBound) {
         result.peak_kib = std::max(result.peak_kib, peak_resident_kib(pid));
+      }
+      if (chunk_start == chunk_end) {
         chunk_start = 0;
         chunk_end = input_chunk(input, written, chunk.data(), chunk.size());
       }

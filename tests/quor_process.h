@@ -17,7 +17,7 @@ struct ProcessResult {
   bool exited = false;
   int exit_status = -1;
   int signal = 0;  // the signal that ended it, when it did not exit
-  long peak_kib = 0;  // its largest resident set while its input was written
+  long peak_kib = 0;  // its largest resident set while a large input was written
 };
 
 // Standard input too large to build in memory: `head`, then `fill_count`
