@@ -118,8 +118,6 @@ void restore_and_reraise(int signal_number) {
   (void)raise(signal_number);
 }
 
-void stop_with_terminal_restored(int signal_number);
-
 void set_handler(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -211,10 +209,12 @@ int read_following_byte(int fd) {
   }
 }
 
+// The erase character is taken once the first byte is in: a wait begun in
+// the background has seen the terminal's settings only since then.
 int read_key(int fd) {
-  const cc_t erase = saved_terminal.settings.c_cc[VERASE];
   const int first = read_byte(fd);
   if (first < 0) return -1;
+  const cc_t erase = saved_terminal.settings.c_cc[VERASE];
   return terminal_key_code(first, erase == _POSIX_VDISABLE ? -1 : erase, [fd]() { return read_following_byte(fd); });
 }
 
