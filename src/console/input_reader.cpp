@@ -37,7 +37,7 @@ void put_back(std::FILE* in, int c) {
 
 // A number's decimal digits held in bounded memory, whatever the length of
 // the answer: the value is 0.`digits` times ten to `place` + `exponent`.
-// No halfway point between two doubles has more than 767 significant
+// No halfway point between two doubles has more than 768 significant
 // digits, so the first kKeptDigits decide the rounding together with
 // whether any later digit is non-zero, which a final '1' stands for.
 // Leading zeros are counted in `place`, never stored.
@@ -72,12 +72,17 @@ int take_digits(std::FILE* in, int c, DecimalText& d, bool before_point) {
   return c;
 }
 
-// An exponent beyond this overflows or underflows any mantissa of fewer
-// than a billion digits; saturating here keeps the arithmetic in range.
-constexpr long long kExponentLimit = 1000000000;
+// A typed exponent saturates near this, and a count of digits cannot reach
+// it (thirty years of input at a gigabyte a second), so that their sum is
+// exact.
+constexpr long long kExponentLimit = 100000000000000000;
 
-long long saturated(long long value) {
-  return value > kExponentLimit ? kExponentLimit : value < -kExponentLimit ? -kExponentLimit : value;
+// Beyond this power of ten the kept digits lie far outside the range of
+// doubles either way.
+constexpr long long kPowerLimit = 1000000000;
+
+long long saturated(long long power) {
+  return power > kPowerLimit ? kPowerLimit : power < -kPowerLimit ? -kPowerLimit : power;
 }
 
 // After an "e": an optional sign and digits, the sign consumed even when no
