@@ -56,7 +56,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n quor asks for the peak ground acceleration, velocity and displacement of a\n design earthquake and a damping ratio, and writes the elastic design\n spectrum as a table; quor-plot draws such tables as a tripartite plot in SVG.")
+  set(CPACK_PACKAGE_DESCRIPTION
+      "quor asks for the peak ground acceleration, velocity and displacement of a design earthquake and a damping ratio, and writes the elastic design spectrum as a table; quor-plot draws such tables as a tripartite plot in SVG.")
 endif()
 include(CPack)
