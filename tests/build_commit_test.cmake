@@ -2,6 +2,10 @@
 # "unknown" for a folder outside git or one inside some other repository.
 #   cmake -DGIT=git -DSCRATCH=folder -P build_commit_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/build_commit.cmake)
+if(NOT GIT)
+  message("skipped: no git (Debian's git) to make a repository with")
+  return()
+endif()
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/plain ${SCRATCH}/repository/inner)
 
