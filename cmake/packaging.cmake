@@ -57,6 +57,6 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_PACKAGE_DESCRIPTION
-      "quor asks for the peak ground acceleration, velocity and displacement of a design earthquake and a damping ratio, and writes the elastic design spectrum as a table; quor-plot draws such tables as a tripartite plot in SVG.")
+      "quor asks for the peak ground acceleration, velocity and displacement\nof a design earthquake and a damping ratio, and writes the elastic design\nspectrum as a table; quor-plot draws such tables as a tripartite plot in SVG.")
 endif()
 include(CPack)
