@@ -193,7 +193,7 @@ TEST(QuorPlot, HelpVersionAndStandardOutput) {
   }
   const ProcessResult version = plot(dir, {"--version"});
   EXPECT_EQ(0, version.exit_status);
-  EXPECT_EQ("quor-plot 1.0\n", version.output);
+  EXPECT_EQ("quor-plot " QUOR_VERSION " (commit " QUOR_COMMIT ")\n", version.output);
   const ProcessResult to_stdout = plot(dir, {"good.txt"});
   EXPECT_EQ(0, to_stdout.exit_status);
   EXPECT_EQ(0u, to_stdout.output.find("<?xml"));

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/build_info.h"
 #include "plot/spectrum_table.h"
 #include "plot/tripartite_plot.h"
 #include "quor-plot/plot_command.h"
 
 namespace {
 
-constexpr const char* kVersion = "quor-plot 1.0";
+constexpr const char* kProgram = "quor-plot";
 constexpr int kBadInput = 1;
 constexpr int kUsageError = 2;
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
       (void)std::fputs(plot_usage().c_str(), stdout);
       return 0;
     case PlotCommand::Version:
-      (void)std::printf("%s\n", kVersion);
+      (void)std::printf("%s\n", version_line(kProgram).c_str());
       return 0;
     case PlotCommand::UsageError:
       complain(error);

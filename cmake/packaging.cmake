@@ -1,0 +1,62 @@
+# Installation and packages: `cmake --install` puts the programs in bin/ and
+# their manual pages in share/man/man1/; CPack makes a .deb of them on
+# Linux and a zip of the .exe programs with the README on Windows.
+include(GNUInstallDirs)
+
+set(QUOR_INSTALLED_PROGRAMS)
+foreach(program quor quor-plot quor-spectrum)
+  if(TARGET ${program})
+    list(APPEND QUOR_INSTALLED_PROGRAMS ${program})
+  endif()
+endforeach()
+# For the test of the installed package.
+string(REPLACE ";" " " programs "${QUOR_INSTALLED_PROGRAMS}")
+file(WRITE ${PROJECT_BINARY_DIR}/installed_programs.txt "programs=${programs}\n")
+
+set(CPACK_PACKAGE_NAME quor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "the quor developers")
+set(CPACK_PACKAGE_CONTACT "the quor developers <quor@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "elastic design spectrum from peak ground motion and damping")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # The zip holds one folder: the programs beside the README, as text with
+  # Windows line ends.
+  install(TARGETS ${QUOR_INSTALLED_PROGRAMS} RUNTIME DESTINATION .)
+  file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+  string(REPLACE "\n" "\r\n" readme "${readme}")
+  file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${readme}")
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  install(TARGETS ${QUOR_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Manual pages are installed compressed, as Debian's man expects them.
+  set(man_pages)
+  foreach(program ${QUOR_INSTALLED_PROGRAMS})
+    set(page ${PROJECT_SOURCE_DIR}/man/${program}.1)
+    set(compressed ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
+    add_custom_command(OUTPUT ${compressed}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                       COMMAND gzip -9nc ${page} > ${compressed}
+                       DEPENDS ${page} VERBATIM)
+    list(APPEND man_pages ${compressed})
+  endforeach()
+  add_custom_target(quor_man_pages ALL DEPENDS ${man_pages})
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The web page's build sets QUOR_WEB_OUTPUT_DIR to the folder of its
+  # finished files.
+  if(QUOR_WEB_OUTPUT_DIR)
+    install(DIRECTORY ${QUOR_WEB_OUTPUT_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quor/web)
+  endif()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_PACKAGE_DESCRIPTION
+      "quor asks for the peak ground acceleration, velocity and displacement\nof a design earthquake and a damping ratio, and writes the elastic design\nspectrum as a table; quor-plot draws such tables as a tripartite plot in SVG.")
+endif()
+include(CPack)

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the .deb from a build folder, installs it and runs the installed
+# programs once: they must behave exactly as the build's own, with their
+# manual pages beside them and every shared library they load named in the
+# package's dependencies.
+#
+#   package_test.sh BUILD_DIR SCRATCH          unpacks into SCRATCH with dpkg -x
+#   package_test.sh BUILD_DIR SCRATCH --dpkg-install
+#                                              installs for real with dpkg -i,
+#                                              then removes it (root, throwaway machine)
+# Exit status 77 (skipped) where the Debian tools are missing.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+scratch=$2
+real_install=${3:-}
+
+skip() { echo "skipped: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+command -v dpkg-deb >/dev/null || skip "no dpkg-deb (Debian's dpkg) to build the package"
+command -v dpkg-shlibdeps >/dev/null || skip "no dpkg-shlibdeps (Debian's dpkg-dev) to find its dependencies"
+command -v file >/dev/null || skip "no file (Debian's file), which CPack needs to find the programs"
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cpack=$(sed -n 's/^CMAKE_COMMAND:INTERNAL=\(.*\)cmake$/\1cpack/p' "$build/CMakeCache.txt")
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" ||
+  { cat "$scratch/cpack.log"; fail "cpack could not build the package"; }
+debs=("$scratch"/package/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages, wanted one .deb"
+deb=${debs[0]}
+echo "built $(basename "$deb")"
+
+if [ "$real_install" = --dpkg-install ]; then
+  dpkg -i "$deb"
+  trap 'dpkg -r quor >/dev/null' EXIT
+  root=""
+else
+  dpkg -x "$deb" "$scratch/root"
+  root="$scratch/root"
+fi
+
+programs=$(sed -n 's/^programs=//p' "$build/installed_programs.txt")
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for program in $programs; do
+  installed="$root/usr/bin/$program"
+  [ -x "$installed" ] || fail "$program is not in /usr/bin"
+  page="$root/usr/share/man/man1/$program.1.gz"
+  [ -f "$page" ] || fail "$program's manual page is not in /usr/share/man/man1"
+  cmp -s <(gzip -dc "$page") "$(dirname "$0")/../man/$program.1" || fail "$page is not man/$program.1"
+  # Each shared library the program loads belongs to a package it depends on.
+  for library in $(ldd "$installed" | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p'); do
+    owner=$(dpkg -S "$(readlink -f "$library")" 2>/dev/null || dpkg -S "$library" 2>/dev/null) ||
+      fail "no package owns $library, which $program loads"
+    owner=${owner%%:*}
+    [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
+      fail "$program loads $library of $owner, which the package does not depend on"
+  done
+done
+
+unexpected=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -E '^\./(usr/?|usr/bin/.*|usr/share/?|usr/share/man/?|usr/share/man/man1/.*|usr/share/quor/.*)$' || true)
+[ -z "$unexpected" ] || fail "files outside /usr/bin and /usr/share: $unexpected"
+
+# One run of each: the installed program against the build's. quor runs in
+# a session of its own, with no terminal, so that it never waits for a key.
+run_quor() {  # folder, quor
+  mkdir -p "$1"
+  local status=0
+  (cd "$1" && printf '1 1 48 36 0.05 out.txt\n' | setsid -w "$2" >transcript) || status=$?
+  echo "status $status" >>"$1/transcript"
+}
+run_quor "$scratch/built" "$build/quor"
+run_quor "$scratch/installed" "$root/usr/bin/quor"
+cmp -s "$scratch/built/transcript" "$scratch/installed/transcript" || fail "installed quor's dialogue differs"
+cmp -s "$scratch/built/out.txt" "$scratch/installed/out.txt" || fail "installed quor's file differs"
+[ "$(wc -l <"$scratch/installed/out.txt")" -eq 149 ] || fail "installed quor's file is not 149 rows"
+[ "$(head -1 "$scratch/installed/out.txt")" = "       0.01      0.6143      0.6143      0.6143" ] ||
+  fail "installed quor's first row is $(head -1 "$scratch/installed/out.txt")"
+
+version=$("$root/usr/bin/quor-plot" --version)
+[ "$version" = "$("$build/quor-plot" --version)" ] || fail "installed quor-plot --version says $version"
+[[ "$version" == "quor-plot $(dpkg-deb -f "$deb" Version) (commit "* ]] || fail "the version $version is not the package's"
+(cd "$scratch/installed" && "$root/usr/bin/quor-plot" --output plot.svg out.txt) ||
+  fail "installed quor-plot could not draw a plot"
+(cd "$scratch/built" && "$build/quor-plot" --output plot.svg out.txt)
+cmp -s "$scratch/built/plot.svg" "$scratch/installed/plot.svg" || fail "installed quor-plot's plot differs"
+echo "installed programs ran: $programs"
+rm -rf "$scratch"
