@@ -7,11 +7,11 @@
 // QUOR_PLOT_FUZZ_RUNS sets the number of runs (CI raises it); a failing
 // run's inputs are saved beside the test for replay.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,31 +116,66 @@ std::string file_name(Random& random, int index) {
   return name + "." + std::to_string(index) + (below(random, 2) == 0 ? ".txt" : "");
 }
 
+bool starts_with_word(const std::string& text, std::size_t at, const char* word) {
+  for (std::size_t i = 0; word[i] != '\0'; ++i, ++at) {
+    if (at >= text.size() || std::tolower(static_cast<unsigned char>(text[at])) != word[i]) return false;
+  }
+  return true;
+}
+
+// A number as std::from_chars reads it whole: -? then digits with an
+// optional point and exponent, "inf" or "infinity", or "nan" with an
+// optional "(chars)", the words in any case.
+bool number_field(const std::string& field) {
+  std::size_t i = !field.empty() && field[0] == '-' ? 1 : 0;
+  if (starts_with_word(field, i, "infinity")) return i + 8 == field.size();
+  if (starts_with_word(field, i, "inf")) return i + 3 == field.size();
+  if (starts_with_word(field, i, "nan")) {
+    i += 3;
+    if (i == field.size()) return true;
+    if (field[i] != '(' || field.back() != ')') return false;
+    for (++i; i + 1 < field.size(); ++i) {
+      if (std::isalnum(static_cast<unsigned char>(field[i])) == 0 && field[i] != '_') return false;
+    }
+    return i + 1 == field.size();
+  }
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])) != 0) ++i;
+    return i - start;
+  };
+  std::size_t mantissa = digits();
+  if (i < field.size() && field[i] == '.') ++i, mantissa += digits();
+  if (mantissa == 0) return false;
+  if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+    ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == field.size();
+}
+
 // What the program must accept, read independently of it: 149 lines of at
 // most 300 bytes (a carriage return before the line feed not counted),
-// each of exactly four blank-separated numbers as std::from_chars reads
-// them whole.
+// each of exactly four blank-separated numbers.
 bool valid_spectrum(const std::string& content) {
-  static const std::regex number(
-      "-?(([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?|[iI][nN][fF]([iI][nN][iI][tT][yY])?|"
-      "[nN][aA][nN](\\([0-9A-Za-z_]*\\))?)");
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < content.size()) {
     const std::size_t end = std::min(content.find('\n', start), content.size());
-    lines.push_back(content.substr(start, end - start));
+    std::string line = content.substr(start, end - start);
+    if (end < content.size() && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
     start = end + 1;
   }
   if (lines.size() != kRows) return false;
-  for (std::string& line : lines) {
-    if (!line.empty() && line.back() == '\r' && &line != &lines.back()) line.pop_back();
-    if (&line == &lines.back() && content.back() == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : lines) {
     if (line.size() > kLongestLine) return false;
     int fields = 0;
     for (std::size_t at = line.find_first_not_of(" \t"); at != std::string::npos;
          at = line.find_first_not_of(" \t", at)) {
       const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
-      if (!std::regex_match(line.substr(at, end - at), number)) return false;
+      if (!number_field(line.substr(at, end - at))) return false;
       ++fields;
       at = end;
     }
