@@ -57,7 +57,7 @@ std::string text(Random& random, int most) {
 const char* const kOddFields[] = {
     "1e999", "-1e999", "1e-999", "4.9e-324", "2.2250738585072014e-308", "1.7976931348623157e308", "2e308",
     "1e300", "9.99e299", "1e-300", "9.9e-301", "0", "-0", "-1", "inf", "-inf", "nan", "NaN", "Infinity",
-    "nan(x)", "0x10", "+1", "1,5", "1.e5", "-.5", ".e5", "1e", "abc", "\x1b[2J", "caf\xe9", "1\x00" "2",
+    "nan(x)", "0x10", "+1", "1,5", "1.e5", "-.5", ".e5", "1e", "abc", "\x1b[2J", "caf\xe9", "1\v2",
     "00000000000000000000000000000000000000000000000001", "0.000000000000000000000000000000000000000001e-290"};
 
 std::vector<std::string> split_fields(const std::string& line) {
@@ -73,7 +73,9 @@ std::string join_fields(const std::vector<std::string>& fields, const std::strin
   return line;
 }
 
-// One edit of a file given as its lines.
+// One edit of a file given as its lines. One draw per statement: the
+// order of operands is unspecified, and every compiler must generate the
+// same files.
 void edit(Random& random, std::vector<std::string>& lines) {
   const std::size_t at = lines.empty() ? 0 : random() % lines.size();
   switch (below(random, 9)) {
@@ -81,19 +83,26 @@ void edit(Random& random, std::vector<std::string>& lines) {
     case 1:
       if (!lines.empty()) {
         std::vector<std::string> fields = split_fields(lines[at]);
-        if (!fields.empty()) fields[random() % fields.size()] = pick(random, kOddFields);
+        const std::string odd = pick(random, kOddFields);
+        if (!fields.empty()) fields[random() % fields.size()] = odd;
         lines[at] = join_fields(fields, below(random, 4) == 0 ? "\t" : "  ");
       }
       break;
     case 2: if (!lines.empty()) lines.erase(lines.begin() + at); break;
     case 3: if (!lines.empty()) lines.insert(lines.begin() + at, lines[at]); break;
     case 4: lines.insert(lines.begin() + at, text(random, 6)); break;
-    case 5: if (!lines.empty()) lines[at] += std::string(250 + random() % 100, below(random, 2) == 0 ? ' ' : '0'); break;
+    case 5: {
+      const char filler = below(random, 2) == 0 ? ' ' : '0';
+      if (!lines.empty()) lines[at] += std::string(250 + random() % 100, filler);
+      break;
+    }
     case 6: if (!lines.empty()) lines[at] += "\r"; break;
     case 7: lines.resize(lines.size() + 1 + random() % 60, lines.empty() ? "1 1 1 1" : lines.front()); break;
-    default:
-      if (!lines.empty()) lines[at].insert(random() % (lines[at].size() + 1), pick(random, kPieces));
+    default: {
+      const std::string piece = pick(random, kPieces);
+      if (!lines.empty()) lines[at].insert(random() % (lines[at].size() + 1), piece);
       break;
+    }
   }
 }
 
