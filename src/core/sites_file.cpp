@@ -51,6 +51,9 @@ std::string lower_case(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
 
+// A site as messages name it: as it is, or quoted when it is no valid name.
+std::string site_label(std::string_view name) { return valid_site_name(name) ? std::string(name) : quoted(name); }
+
 void complain(SitesReading& reading, std::size_t line, const std::string& message) {
   add_input_error(reading.errors, reading.source + " line " + std::to_string(line) + ": " + message);
 }
@@ -116,7 +119,7 @@ void read_site(SitesReading& reading, const std::vector<std::string>& fields, st
     const auto [seen, added] = reading.line_of_name.emplace(lower_case(site.request.site), line);
     if (!added) {
       complain(reading, line,
-               "site " + quoted(site.request.site) + " repeats the site of line " + std::to_string(seen->second) +
+               "site " + site_label(site.request.site) + " repeats the site of line " + std::to_string(seen->second) +
                    " (names must differ in more than letter case)");
       good = false;
     }
@@ -127,7 +130,7 @@ void read_site(SitesReading& reading, const std::vector<std::string>& fields, st
     if (header.position[column] == kAbsent) continue;
     std::string error;
     if (!read_value(fields, header, column, *values[column], error)) {
-      complain(reading, line, "site " + quoted(site.request.site) + ": " + error);
+      complain(reading, line, "site " + site_label(site.request.site) + ": " + error);
       good = false;
     }
   }

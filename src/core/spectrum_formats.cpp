@@ -46,6 +46,13 @@ bool spectrum_format_named(std::string_view name, SpectrumFormat& format) {
   return false;
 }
 
+const char* spectrum_format_name(SpectrumFormat format) {
+  for (const FormatName& entry : kFormatNames) {
+    if (format == entry.format) return entry.name;
+  }
+  return "";
+}
+
 bool holds_many_spectra(SpectrumFormat format) {
   return format == SpectrumFormat::Csv || format == SpectrumFormat::Json;
 }

@@ -17,6 +17,7 @@ enum class SpectrumFormat { Quor, Csv, Json, OpenSees, Csi };
 // The format's name as a user types it ("quor", "csv", "json",
 // "opensees", "csi"); false for any other text.
 bool spectrum_format_named(std::string_view name, SpectrumFormat& format);
+const char* spectrum_format_name(SpectrumFormat format);
 bool holds_many_spectra(SpectrumFormat format);
 // Formats of one curve cannot hold values that are not finite.
 bool writes_one_curve(SpectrumFormat format);

@@ -94,7 +94,7 @@ void check_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command, In
       if (curve_is_finite(spectrum, command.curve)) continue;
       add_input_error(errors, where(plan, site) + "damping " + shortest(request.damping) + ": the " +
                                   curve_name(command.curve) + " curve is not finite at every period, and a " +
-                                  (command.format == SpectrumFormat::Csi ? "csi" : "opensees") +
+                                  spectrum_format_name(command.format) +
                                   " file holds finite numbers only");
     }
   }
@@ -182,7 +182,8 @@ bool prepare_folder(const SpectrumCommandLine& command) {
   const std::filesystem::file_status status = std::filesystem::status(command.output, error);
   if (std::filesystem::is_directory(status)) return true;
   if (std::filesystem::exists(status)) {
-    complain(printable(command.output) + " is not a folder: several spectra in one-spectrum files need one");
+    complain(printable(command.output) + " is not a folder: several spectra in " +
+             spectrum_format_name(command.format) + " format go to a folder, one file each");
     return false;
   }
   if (!std::filesystem::create_directory(command.output, error)) {

@@ -159,7 +159,8 @@ bool check_combination(const SpectrumCommandLine& command, const ParseState& sta
   } else if (state.curve && !writes_one_curve(command.format)) {
     error = "--curve applies to the opensees and csi formats only";
   } else if (several_spectra(command) && !holds_many_spectra(command.format) && command.output.empty()) {
-    error = "several spectra in one-spectrum files need -o FOLDER";
+    error = std::string("several spectra in ") + spectrum_format_name(command.format) +
+            " format need -o FOLDER, for one file each";
   } else {
     return true;
   }
