@@ -93,9 +93,8 @@ void check_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command, In
       (void)compute_spectrum(plan.units, request, spectrum);
       if (curve_is_finite(spectrum, command.curve)) continue;
       add_input_error(errors, where(plan, site) + "damping " + shortest(request.damping) + ": the " +
-                                  curve_name(command.curve) + " curve is not finite at every period, and a " +
-                                  spectrum_format_name(command.format) +
-                                  " file holds finite numbers only");
+                                  curve_name(command.curve) + " curve is not finite at every period, and " +
+                                  spectrum_format_name(command.format) + " files hold finite numbers only");
     }
   }
 }
@@ -112,7 +111,8 @@ bool report(const InputErrors& errors) {
 struct Output {
   SafeOutput file;
   bool standard_output = false;
-  std::string shown;  // its name in messages
+  int stdout_error = 0;  // the first failure writing standard output
+  std::string shown;     // its name in messages
 };
 
 bool open_output(Output& out, const std::string& path) {
@@ -128,7 +128,10 @@ bool open_output(Output& out, const std::string& path) {
 
 void write_output(Output& out, std::string& text) {
   if (out.standard_output) {
-    if (!text.empty() && std::ferror(stdout) == 0) (void)std::fwrite(text.data(), 1, text.size(), stdout);
+    errno = 0;
+    if (out.stdout_error == 0 && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+      out.stdout_error = last_error();
+    }
   } else {
     write_safe_output(out.file, text);
   }
@@ -136,10 +139,10 @@ void write_output(Output& out, std::string& text) {
 }
 
 bool finish_output(Output& out) {
-  int error = 0;
+  int error = out.stdout_error;
   if (out.standard_output) {
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) error = last_error();
+    if (error == 0 && std::fflush(stdout) != 0) error = last_error();
   } else {
     error = commit_safe_output(out.file);
   }
