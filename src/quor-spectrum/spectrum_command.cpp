@@ -60,7 +60,7 @@ const OptionName* find_option(std::string_view argument, std::string_view& attac
   return nullptr;
 }
 
-bool read_number(std::string_view shown, std::string_view text, double& value, std::string& error) {
+bool read_option_number(std::string_view shown, std::string_view text, double& value, std::string& error) {
   if (read_double(text, value) && std::isfinite(value)) return true;
   error = std::string(shown) + ": " + quoted(text) + " is not a finite decimal number";
   return false;
@@ -71,7 +71,7 @@ bool read_dampings(std::string_view shown, std::string_view text, std::vector<do
   for (;;) {
     const std::size_t comma = text.find(',');
     double value = 0;
-    if (!read_number(shown, text.substr(0, comma), value, error)) return false;
+    if (!read_option_number(shown, text.substr(0, comma), value, error)) return false;
     for (const double earlier : dampings) {
       if (earlier == value) {
         error = std::string(shown) + ": damping ratio " + quoted(text.substr(0, comma)) + " given twice";
@@ -118,13 +118,13 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       return true;
     case Option::Acceleration:
       state.acceleration = true;
-      return read_number(shown, value, command.single.acceleration, error);
+      return read_option_number(shown, value, command.single.acceleration, error);
     case Option::Velocity:
       state.velocity = true;
-      return read_number(shown, value, command.single.velocity, error);
+      return read_option_number(shown, value, command.single.velocity, error);
     case Option::Displacement:
       state.displacement = true;
-      return read_number(shown, value, command.single.displacement, error);
+      return read_option_number(shown, value, command.single.displacement, error);
     case Option::Damping:
       command.damping_given = true;
       return read_dampings(shown, value, command.dampings, error);
