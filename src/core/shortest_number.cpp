@@ -2,22 +2,19 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
-namespace {
-
-// Longer than any shortest double: "-2.2250738585072014e-308" is 24.
-constexpr std::size_t kLongestNumber = 32;
-
-}  // namespace
+char* write_shortest(char* at, double value) {
+  if (std::isnan(value)) {
+    std::memcpy(at, "nan", 3);
+    return at + 3;
+  }
+  return std::to_chars(at, at + kLongestShortest, value).ptr;
+}
 
 void append_shortest(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out += "nan";
-    return;
-  }
-  char digits[kLongestNumber];
-  const std::to_chars_result end = std::to_chars(digits, digits + kLongestNumber, value);
-  out.append(digits, end.ptr);
+  char digits[kLongestShortest];
+  out.append(digits, static_cast<std::size_t>(write_shortest(digits, value) - digits));
 }
 
 std::string shortest(double value) {
