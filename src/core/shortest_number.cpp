@@ -1,14 +1,18 @@
 #include "core/shortest_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kNotANumber = "nan";
+
+}  // namespace
 
 char* write_shortest(char* at, double value) {
-  if (std::isnan(value)) {
-    std::memcpy(at, "nan", 3);
-    return at + 3;
-  }
+  if (std::isnan(value)) return std::copy(kNotANumber.begin(), kNotANumber.end(), at);
   return std::to_chars(at, at + kLongestShortest, value).ptr;
 }
 

@@ -1,5 +1,6 @@
 #include "core/spectrum_csv.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/shortest_number.h"
@@ -30,6 +31,12 @@ void append_number(std::string& out, double value) {
   append_shortest(out, value);
 }
 
+std::uint64_t bits_of(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 // Writes ",ground,median,sigma" of one quantity. A curve that is the very
 // number of the ground curve (every row of bands 1 and 7) copies its text
 // instead of formatting it again: formatting is most of a large table's
@@ -41,7 +48,7 @@ char* write_curves(char* at, double ground, double median, double sigma) {
   const auto ground_length = static_cast<std::size_t>(at - ground_text);
   for (const double value : {median, sigma}) {
     *at++ = ',';
-    if (std::memcmp(&value, &ground, sizeof value) == 0) {
+    if (bits_of(value) == bits_of(ground)) {
       std::memcpy(at, ground_text, ground_length);
       at += ground_length;
     } else {
