@@ -97,6 +97,22 @@ bool read_value(const std::vector<std::string>& fields, const Header& header, st
   return false;
 }
 
+// A valid name, not yet used in the file.
+bool accept_site_name(SitesReading& reading, const std::string& name, std::size_t line) {
+  if (!valid_site_name(name)) {
+    complain(reading, line,
+             "site name " + quoted(name) + " is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with '.'");
+    return false;
+  }
+  const auto [seen, added] = reading.line_of_name.emplace(lower_case(name), line);
+  if (!added) {
+    complain(reading, line,
+             "site " + name + " repeats the site of line " + std::to_string(seen->second) +
+                 " (names must differ in more than letter case)");
+  }
+  return added;
+}
+
 // Every field of a line is checked, so that one pass reports them all.
 void read_site(SitesReading& reading, const std::vector<std::string>& fields, std::size_t line) {
   const Header& header = reading.header;
@@ -108,21 +124,7 @@ void read_site(SitesReading& reading, const std::vector<std::string>& fields, st
   SiteLine site;
   site.line = line;
   site.request.site = fields[header.position[kSite]];
-  bool good = true;
-  if (!valid_site_name(site.request.site)) {
-    complain(reading, line,
-             "site name " + quoted(site.request.site) +
-                 " is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with '.'");
-    good = false;
-  } else {
-    const auto [seen, added] = reading.line_of_name.emplace(lower_case(site.request.site), line);
-    if (!added) {
-      complain(reading, line,
-               "site " + site_label(site.request.site) + " repeats the site of line " + std::to_string(seen->second) +
-                   " (names must differ in more than letter case)");
-      good = false;
-    }
-  }
+  bool good = accept_site_name(reading, site.request.site, line);
   double* const values[kColumnCount] = {nullptr, &site.request.acceleration, &site.request.velocity,
                                         &site.request.displacement, &site.request.damping};
   for (std::size_t column = kAcceleration; column < kColumnCount; ++column) {
