@@ -107,6 +107,13 @@ TEST(SitesFile, RejectedLinesAreEachReported) {
             "\" is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with '.'"}},
       {"DuplicateIgnoringCase", header + "Alpha,1,48,36\nbeta,1,48,36\nALPHA,1,48,36\n",
        {"sites.csv line 4: site ALPHA repeats the site of line 2 (names must differ in more than letter case)"}},
+      // Each repeat names the earliest line of its name; repeats are
+      // reported after the other errors, name by name.
+      {"SeveralRepeats", header + "b,1,48,36\nA,1,48,36\na,1,48,36\nB,1,48,36\nA,1,48,36\nc,x,48,36\n",
+       {"sites.csv line 7: site c: acceleration \"x\" is not a finite decimal number",
+        "sites.csv line 4: site a repeats the site of line 3 (names must differ in more than letter case)",
+        "sites.csv line 6: site A repeats the site of line 3 (names must differ in more than letter case)",
+        "sites.csv line 5: site B repeats the site of line 2 (names must differ in more than letter case)"}},
       {"BadNumbers", header + "A,48abc,48,36\nB,1,inf,36\nC,1,48,\nD,1,48,nan\n",
        {"sites.csv line 2: site A: acceleration \"48abc\" is not a finite decimal number",
         "sites.csv line 3: site B: velocity \"inf\" is not a finite decimal number",

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <numeric>
 
 #include "core/line_reader.h"
 #include "core/printable.h"
@@ -30,7 +30,6 @@ struct SitesReading {
   InputErrors& errors;
   Header header;
   bool header_read = false;
-  std::unordered_map<std::string, std::size_t> line_of_name;  // by lower-case name
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -41,10 +40,11 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+char lower_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string lower_case(std::string_view text) {
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(lower.begin(), lower.end(), lower.begin(), lower_letter);
   return lower;
 }
 
@@ -97,20 +97,36 @@ bool read_value(const std::vector<std::string>& fields, const Header& header, st
   return false;
 }
 
-// A valid name, not yet used in the file.
-bool accept_site_name(SitesReading& reading, const std::string& name, std::size_t line) {
-  if (!valid_site_name(name)) {
-    complain(reading, line,
-             "site name " + quoted(name) + " is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with '.'");
-    return false;
-  }
-  const auto [seen, added] = reading.line_of_name.emplace(lower_case(name), line);
-  if (!added) {
-    complain(reading, line,
-             "site " + name + " repeats the site of line " + std::to_string(seen->second) +
+bool less_ignoring_case(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return lower_letter(x) < lower_letter(y); });
+}
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  return !less_ignoring_case(a, b) && !less_ignoring_case(b, a);
+}
+
+// Each name used again, ignoring letter case, is reported at its later
+// line. Sorting the sites' indices by name costs a word a site, where a set
+// of the names would hold a second copy of each.
+void report_repeated_names(SitesReading& reading) {
+  const std::deque<SiteLine>& sites = reading.sites.sites;
+  std::vector<std::size_t> order(sites.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto name = [&sites](std::size_t i) -> const std::string& { return sites[i].request.site; };
+  // Stable, so that the first of equal names is the one of the earliest line.
+  std::stable_sort(order.begin(), order.end(),
+                   [&name](std::size_t a, std::size_t b) { return less_ignoring_case(name(a), name(b)); });
+  std::size_t first = 0;
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    if (!same_ignoring_case(name(order[first]), name(order[k]))) {
+      first = k;
+      continue;
+    }
+    complain(reading, sites[order[k]].line,
+             "site " + name(order[k]) + " repeats the site of line " + std::to_string(sites[order[first]].line) +
                  " (names must differ in more than letter case)");
   }
-  return added;
 }
 
 // Every field of a line is checked, so that one pass reports them all.
@@ -124,7 +140,12 @@ void read_site(SitesReading& reading, const std::vector<std::string>& fields, st
   SiteLine site;
   site.line = line;
   site.request.site = fields[header.position[kSite]];
-  bool good = accept_site_name(reading, site.request.site, line);
+  bool good = valid_site_name(site.request.site);
+  if (!good) {
+    complain(reading, line,
+             "site name " + quoted(site.request.site) +
+                 " is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with '.'");
+  }
   double* const values[kColumnCount] = {nullptr, &site.request.acceleration, &site.request.velocity,
                                         &site.request.displacement, &site.request.damping};
   for (std::size_t column = kAcceleration; column < kColumnCount; ++column) {
@@ -188,7 +209,7 @@ bool read_quoted_field(std::string_view line, std::size_t& at, std::string& fiel
 }  // namespace
 
 void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites, InputErrors& errors) {
-  SitesReading reading{source, sites, errors, Header{}, false, {}};
+  SitesReading reading{source, sites, errors, Header{}, false};
   std::string text;
   std::size_t line = 0;
   for (;;) {
@@ -207,6 +228,7 @@ void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites,
     }
     if (!read_sites_line(reading, text, line)) return;
   }
+  report_repeated_names(reading);
   if (!reading.header_read) {
     add_input_error(errors, source + ": no header line");
   } else if (sites.sites.empty() && errors.count == 0) {

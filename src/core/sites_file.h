@@ -11,6 +11,7 @@
 #define QUOR_CORE_SITES_FILE_H_
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,10 @@ struct SiteLine {
   std::size_t line = 0;     // counted from 1, blank lines included
 };
 
+// A deque, so that growing never holds two copies of the sites at once.
 struct SitesFile {
   bool has_damping = false;
-  std::vector<SiteLine> sites;
+  std::deque<SiteLine> sites;
 };
 
 // Reads the whole stream and checks every line. Each problem goes to

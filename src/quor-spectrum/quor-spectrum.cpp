@@ -5,6 +5,7 @@
 // partial file and an existing file as it was.
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -33,7 +34,7 @@ void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-spe
 // its own damping ratio from the sites file.
 struct SpectrumPlan {
   UnitSystem units = UnitSystem::English;
-  std::vector<SiteLine> sites;  // one site without a name when there is no sites file
+  std::deque<SiteLine> sites;  // one site without a name when there is no sites file
   std::vector<double> dampings;
   bool site_dampings = false;
   std::string source;  // how messages name the sites file; empty for none
