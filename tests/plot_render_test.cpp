@@ -81,8 +81,8 @@ TEST(QuorPlotRendering, ChromiumShowsGridTextAndCurves) {
   EXPECT_LT(white, pixels * 97 / 100) << "next to nothing drawn";
   EXPECT_GT(white, pixels / 2) << "not a plot on a white page";
   EXPECT_GT(count_near(image, 0, 0, 0, 60), 2000) << "no frame or text";
-  EXPECT_GT(count_near(image, 0x1f, 0x4e, 0x9c, 40), 1000) << "no curve of the first file";
-  EXPECT_GT(count_near(image, 0xc0, 0x39, 0x2b, 40), 1000) << "no curve of the second file";
+  EXPECT_GT(count_near(image, 0x33, 0x22, 0x88, 40), 1000) << "no curve of the first file";
+  EXPECT_GT(count_near(image, 0xcc, 0x66, 0x77, 40), 1000) << "no curve of the second file";
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/tripartite_plot.h"
+#include "plot/spectrum_plot.h"
 
 struct PlotCommandLine {
   PlotOptions plot;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plot/spectrum_table.h"
-#include "plot/tripartite_plot.h"
+#include "plot/spectrum_plot.h"
 #include "quor-plot/plot_command.h"
 
 namespace {
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       complain(error);
       return kBadInput;
     }
-    for (const std::string& warning : skipped_value_warnings(tables[i])) complain("warning: " + warning);
+    for (const std::string& warning : skipped_value_warnings(tables[i], options.plot)) complain("warning: " + warning);
   }
-  return write_output(options.output, tripartite_svg(tables, options.plot)) ? 0 : kBadInput;
+  return write_output(options.output, spectrum_svg(tables, options.plot)) ? 0 : kBadInput;
 }
