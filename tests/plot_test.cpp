@@ -83,7 +83,7 @@ TEST(QuorPlot, CurvesMapBackToTheFileValues) {
     expect_curve_matches(svg, name, "sigma", columns[0], columns[3]);
     EXPECT_NE(std::string::npos, svg.find(std::string(">") + name + "</text>")) << "legend entry";
   }
-  for (const char* label : {">ground motion (all spectra)</text>", ">median</text>", ">one sigma</text>", ">Period (sec)</text>",
+  for (const char* label : {">common ground motion</text>", ">median</text>", ">one sigma</text>", ">Period (sec)</text>",
                             ">Pseudo-velocity (in/sec)</text>"}) {
     EXPECT_NE(std::string::npos, svg.find(label)) << label;
   }

@@ -243,7 +243,7 @@ std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables
   for (const CurveKind& kind : kKinds) {
     if (!(o.curves.*kind.chosen)) continue;
     const bool common = shared && kind.value == &SpectrumRow::ground;
-    entries.push_back({common ? std::string(kind.label) + " (all spectra)" : kind.label, "legend-key",
+    entries.push_back({common ? std::string("common ") + kind.label : kind.label, "legend-key",
                        common ? kSharedGround : kKeyColour, kind.dash, kind.width});
   }
   if (o.form == PlotForm::Tripartite) {

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "plot/spectrum_plot.h"
+#include "plot/svg_render.h"
 
 struct PlotCommandLine {
   PlotOptions plot;
   std::string output;  // empty: standard output
+  ImageFormat format = ImageFormat::Svg;  // from --format, else the output's extension
+  ImageSize size;
   std::vector<std::string> files;
 };
 
