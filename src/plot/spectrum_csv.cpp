@@ -109,8 +109,8 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
   const std::string key = fields[c.site] + '\n' + fields[c.damping];
   if (keys.empty() || keys.back() != key) {
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-      return r.fail("the rows of " + printable(spectrum_label(fields[c.site], damping)) +
-                    " continue after another spectrum's");
+      return r.fail("the rows of site \"" + printable(fields[c.site]) + "\" at damping " +
+                    printable(fields[c.damping]) + " continue after another spectrum's");
     }
     keys.push_back(key);
     tables.push_back({spectrum_label(fields[c.site], damping), {}});

@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,10 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
   return CAIRO_STATUS_SUCCESS;
 }
 
+// A side in pixels, kept within int so that an absurd resolution reaches
+// cairo as a size it refuses rather than as an overflow.
+int pixels(double side) { return static_cast<int>(std::lround(std::clamp(side, 1.0, 1e9))); }
+
 // The PNG's pixels for an SVG of the given size.
 void png_size(const ImageSize& size, double svg_width, double svg_height, int& width, int& height) {
   if (size.width > 0 && size.height > 0) {
@@ -26,17 +31,15 @@ void png_size(const ImageSize& size, double svg_width, double svg_height, int& w
     height = size.height;
   } else if (size.width > 0) {
     width = size.width;
-    height = static_cast<int>(std::lround(size.width * svg_height / svg_width));
+    height = pixels(size.width * svg_height / svg_width);
   } else if (size.height > 0) {
     height = size.height;
-    width = static_cast<int>(std::lround(size.height * svg_width / svg_height));
+    width = pixels(size.height * svg_width / svg_height);
   } else {
     const double scale = size.dpi > 0 ? size.dpi / kUserUnitsPerInch : 1;
-    width = static_cast<int>(std::lround(svg_width * scale));
-    height = static_cast<int>(std::lround(svg_height * scale));
+    width = pixels(svg_width * scale);
+    height = pixels(svg_height * scale);
   }
-  width = width < 1 ? 1 : width;
-  height = height < 1 ? 1 : height;
 }
 
 // Draws the document over the whole surface; false with the reason.
