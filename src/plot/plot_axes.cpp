@@ -3,6 +3,7 @@
 #include "plot/plot_axes.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "plot/svg_elements.h"
 
@@ -27,7 +28,8 @@ std::string linear_grid(const PlotAxis& axis, const PlotArea& area, bool vertica
   std::string svg;
   for (int i = 0; i <= steps * parts; ++i) {
     const bool major = i % parts == 0;
-    const double value = major ? (first + i / parts) * r.step : (first * parts + i) * (r.step / parts);
+    const int steps_in = i / parts;
+    const double value = major ? (first + steps_in) * r.step : (first * parts + i) * (r.step / parts);
     const double p = axis.at(value);
     const std::string data = " class=\"" + css_class + "\" data-value=\"" + round_value(value) + "\"";
     const char* colour = major ? kMajorGrid : kMinorGrid;
@@ -71,13 +73,10 @@ AxisRange linear_range(double least, double most) {
   if (!(high > low)) return {0, 1, 0.2};
   const double wanted = (high - low) / kStepsWanted;
   const double magnitude = std::pow(10.0, std::floor(std::log10(wanted)));
-  double step = 10 * magnitude;
-  for (int m : {1, 2, 5}) {
-    if (m * magnitude >= wanted) {
-      step = m * magnitude;
-      break;
-    }
-  }
+  static const double kMantissas[] = {1, 2, 5, 10};
+  const double* m = std::find_if(std::begin(kMantissas), std::end(kMantissas) - 1,
+                                 [&](double mantissa) { return mantissa * magnitude >= wanted; });
+  const double step = *m * magnitude;
   // A tolerance of a millionth of a step keeps a value that is itself a
   // round limit (1.4 with a step of 0.2) from adding a step.
   const double first = std::floor(low / step + 1e-6), last = std::ceil(high / step - 1e-6);

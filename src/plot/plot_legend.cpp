@@ -72,7 +72,8 @@ PlacedLegend place_legend(const std::vector<LegendEntry>& entries, const PlotAre
   }
   PlacedLegend placed{"<g class=\"legend\" font-size=\"13\">\n", canvas_width, canvas_height};
   for (std::size_t i = 0; i < count; ++i) {
-    const double x = left + static_cast<double>(i / rows) * (column_width + kColumnGap);
+    const std::size_t column = i / rows;
+    const double x = left + static_cast<double>(column) * (column_width + kColumnGap);
     const double y = top + static_cast<double>(i % rows) * kRowHeight;
     placed.svg += entry_svg(entries[i], x, y, column_width);
     placed.canvas_width = std::max(placed.canvas_width, x + column_width + kMargin);

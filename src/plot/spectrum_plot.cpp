@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "core/spectrum_values.h"
@@ -205,7 +206,8 @@ std::string period_lines(const Frame& f, UnitSystem units) {
   static const double kPeriods[] = {0.05, 0.1, 0.15, 0.2, 0.3, 0.4, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 7.5, 10, 20};
   const double kPi = kTwoPi / 2;
   constexpr double kLeastAngle = 4, kMostAngle = 86, kLeastApart = 7;  // degrees on the canvas
-  const double ox = f.x.position(0), oy = f.y.position(0);
+  // The form's axes are linear: the origin's coordinates are zero.
+  const double ox = f.x.at(0), oy = f.y.at(0);
   std::string svg;
   double last_angle = 90;
   for (double t : kPeriods) {
@@ -247,7 +249,9 @@ std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables
                        common ? kSharedGround : kKeyColour, kind.dash, kind.width});
   }
   if (o.form == PlotForm::Tripartite) {
-    for (const std::string& note : tripartite_notes(o.units)) entries.push_back({note, "legend-note"});
+    const std::vector<std::string> notes = tripartite_notes(o.units);
+    std::transform(notes.begin(), notes.end(), std::back_inserter(entries),
+                   [](const std::string& note) { return LegendEntry{note, "legend-note"}; });
   }
   return entries;
 }

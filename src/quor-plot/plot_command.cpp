@@ -2,7 +2,9 @@
 // value after a blank or "=", the files after them, "--" to end options.
 #include "quor-plot/plot_command.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -19,10 +21,8 @@ const char* const kValueOptions[] = {"--units", "--output", "--title", "--form",
 constexpr int kLargestSide = 32767;
 
 bool takes_value(const std::string& name) {
-  for (const char* option : kValueOptions) {
-    if (name == option) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
+                     [&](const char* option) { return name == option; });
 }
 
 bool format_named(const std::string& name, ImageFormat& format) {
