@@ -258,6 +258,7 @@ TEST(QuorPlotForms, SkippedValuesFollowTheAxes) {
       "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec\n"
       "S,0.05,0.1,1,2,3\n"
       "S,0.05,0.2,0,inf,3\n"
+      "\n"
       "S,0.05,0.5,2,nan,-1\n"
       "S,0.05,1,1,2,3\n";
   struct Case {
@@ -265,13 +266,15 @@ TEST(QuorPlotForms, SkippedValuesFollowTheAxes) {
     std::size_t ground, median, sigma;  // points drawn
     std::vector<std::string> warnings;
   };
-  const std::string label = "S, \u03b6 = 5 %";
+  const std::string label = "S, \u03b6 = 5 %", of = " of " + label + " that cannot be drawn";
+  // The file's lines: the header, then the rows from line 2; a blank line
+  // before the third row.
   const Case cases[] = {
-      {{"--form", "acceleration"}, 4, 2, 4, {label + ":2: skipping 2 median values"}},
+      {{"--form", "acceleration"}, 4, 2, 4, {"s.csv:3: skipping 2 median values" + of}},
       {{"--form", "acceleration", "--log"}, 3, 2, 3,
-       {label + ":2: skipping 1 ground value", label + ":2: skipping 2 median values",
-        label + ":3: skipping 1 one-sigma value"}},
-      {{"--form", "adrs"}, 4, 2, 4, {label + ":2: skipping 2 median values"}},
+       {"s.csv:3: skipping 1 ground value" + of, "s.csv:3: skipping 2 median values" + of,
+        "s.csv:5: skipping 1 one-sigma value" + of}},
+      {{"--form", "adrs"}, 4, 2, 4, {"s.csv:3: skipping 2 median values" + of}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());

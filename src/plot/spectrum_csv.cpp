@@ -12,6 +12,7 @@
 #include "core/line_reader.h"
 #include "core/printable.h"
 #include "core/read_double.h"
+#include "plot/spectrum_plot.h"
 
 namespace {
 
@@ -67,15 +68,6 @@ bool find_columns(const std::string& header, Columns& c, std::string& missing) {
   return true;
 }
 
-// The damping ratio as a percentage, to twelve digits so that 0.07 shows
-// as 7 and not as 7.000000000000001.
-std::string spectrum_label(const std::string& site, double damping) {
-  char percent[64];
-  const auto result = std::to_chars(percent, percent + sizeof percent, damping * 100, std::chars_format::general, 12);
-  const std::string zeta = "\u03b6 = " + std::string(percent, result.ptr) + " %";
-  return site.empty() ? zeta : site + ", " + zeta;
-}
-
 struct Reading {
   const std::string& name;
   int line_number = 1;
@@ -113,9 +105,10 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
                     printable(fields[c.damping]) + " continue after another spectrum's");
     }
     keys.push_back(key);
-    tables.push_back({spectrum_label(fields[c.site], damping), {}});
+    tables.push_back({spectrum_label(fields[c.site], damping), {}, r.name, {}});
   }
   tables.back().rows.push_back(row);
+  tables.back().lines.push_back(r.line_number);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "plot/spectrum_plot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -283,6 +284,15 @@ bool plot_form_named(const std::string& name, PlotForm& form) {
   return false;
 }
 
+// Twelve digits of the percentage, so that 0.07 shows as 7 and not as
+// 7.000000000000001.
+std::string spectrum_label(const std::string& site, double damping) {
+  char percent[64];
+  const auto result = std::to_chars(percent, percent + sizeof percent, damping * 100, std::chars_format::general, 12);
+  const std::string zeta = "\u03b6 = " + std::string(percent, result.ptr) + " %";
+  return site.empty() ? zeta : site + ", " + zeta;
+}
+
 std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options) {
   const Frame f = frame_for(tables, options);
   const bool shared = ground_shared(tables);
@@ -310,8 +320,12 @@ std::vector<std::string> skipped_value_warnings(const SpectrumTable& table, cons
   std::vector<std::string> warnings;
   const auto warn = [&](const char* column, int count, int first) {
     if (count == 0) return;
-    warnings.push_back(table.name + ":" + std::to_string(first) + ": skipping " + std::to_string(count) + " " + column +
-                       (count == 1 ? " value" : " values") + " that cannot be drawn (not a" +
+    // A spectrum of a csv is named by its file and line, then its label.
+    const bool in_csv = !table.source.empty();
+    const std::size_t row = static_cast<std::size_t>(first);
+    const std::string where = in_csv ? table.source + ":" + std::to_string(table.lines.at(row - 1)) : table.name + ":" + std::to_string(row);
+    warnings.push_back(where + ": skipping " + std::to_string(count) + " " + column + (count == 1 ? " value" : " values") +
+                       (in_csv ? " of " + table.name : "") + " that cannot be drawn (not a" +
                        (log ? " positive" : "") + " finite number, or on a row whose period is not)");
   };
   int count = 0, first = 0;

@@ -12,6 +12,10 @@
 struct SpectrumTable {
   std::string name;
   std::vector<SpectrumRow> rows;
+  // For a spectrum among others in one file: the file, and each row's
+  // line in it. Empty for a file of one spectrum, whose name is the file.
+  std::string source;
+  std::vector<int> lines;
 };
 
 // Reads a file as quor writes it: exactly kSpectrumRows lines of four
