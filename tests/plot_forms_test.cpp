@@ -266,7 +266,7 @@ TEST(QuorPlotForms, SkippedValuesFollowTheAxes) {
     std::size_t ground, median, sigma;  // points drawn
     std::vector<std::string> warnings;
   };
-  const std::string label = "S, \u03b6 = 5 %", of = " of " + label + " that cannot be drawn";
+  const std::string label = "S, \u03b6 = 5 %", of = " that cannot be drawn";
   // The file's lines: the header, then the rows from line 2; a blank line
   // before the third row.
   const Case cases[] = {
@@ -310,6 +310,15 @@ TEST(QuorPlotForms, CurvesChosenAndStandardInput) {
   EXPECT_EQ(std::string::npos, run.output.find(">ground motion</text>"));
   const ProcessResult median = plot(dir, {"--curves=median", "-"}, csv);
   EXPECT_EQ(1u, elements(median.output, "path", "curve").size());
+  // A quor file on standard input: all 149 rows, none lost to telling the
+  // two formats apart.
+  run_quor(dir.path, "1 1 48 36 0.05 quor.txt\n");
+  const ProcessResult quor = plot(dir, {"-"}, read_file(dir.file("quor.txt")));
+  EXPECT_EQ(0, quor.exit_status) << quor.errors;
+  const std::vector<std::size_t> quor_curves = elements(quor.output, "path", "curve");
+  ASSERT_EQ(3u, quor_curves.size());
+  EXPECT_EQ("standard input", attribute(quor.output, quor_curves[0], "data-file"));
+  EXPECT_EQ(149u, points_of(quor.output, quor_curves[0]).size());
 }
 
 struct BadInput {

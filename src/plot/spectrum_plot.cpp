@@ -9,7 +9,9 @@
 #include <iterator>
 #include <utility>
 
+#include "core/printable.h"
 #include "core/spectrum_values.h"
+#include "core/xml_text.h"
 #include "plot/plot_axes.h"
 #include "plot/plot_legend.h"
 #include "plot/svg_elements.h"
@@ -189,7 +191,7 @@ std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, con
                       " data-spectrum=\"all\" data-file=\"\"");
   }
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    const std::string data = " data-spectrum=\"" + std::to_string(i) + "\" data-file=\"" + escaped(tables[i].name) + "\"";
+    const std::string data = " data-spectrum=\"" + std::to_string(i) + "\" data-file=\"" + xml_text(tables[i].name) + "\"";
     for (const CurveKind& kind : kKinds) {
       if (!(o.curves.*kind.chosen) || (shared && kind.value == &SpectrumRow::ground)) continue;
       svg += curve_path(f, o, tables[i], kind, spectrum_style(i, kind), data);
@@ -306,7 +308,7 @@ std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOpt
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
          "\" viewBox=\"0 0 " + width + " " + height + "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
-  svg += "<title>" + escaped(options.title) + "</title>\n";
+  svg += "<title>" + xml_text(options.title) + "</title>\n";
   svg += "<defs><clipPath id=\"plot-area\">" +
          svg_rect(f.area.left, f.area.top, f.area.width, f.area.height, "") + "</clipPath></defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
@@ -320,13 +322,13 @@ std::vector<std::string> skipped_value_warnings(const SpectrumTable& table, cons
   std::vector<std::string> warnings;
   const auto warn = [&](const char* column, int count, int first) {
     if (count == 0) return;
-    // A spectrum of a csv is named by its file and line, then its label.
-    const bool in_csv = !table.source.empty();
+    // A spectrum of a csv is named by the file and the line of the row.
     const std::size_t row = static_cast<std::size_t>(first);
-    const std::string where = in_csv ? table.source + ":" + std::to_string(table.lines.at(row - 1)) : table.name + ":" + std::to_string(row);
+    const std::string where = table.source.empty() ? printable(table.name) + ":" + std::to_string(row)
+                                                   : printable(table.source) + ":" + std::to_string(table.lines.at(row - 1));
+    const std::string values = log ? std::string("a positive number from ") + kDrawableRange : "a finite number";
     warnings.push_back(where + ": skipping " + std::to_string(count) + " " + column + (count == 1 ? " value" : " values") +
-                       (in_csv ? " of " + table.name : "") + " that cannot be drawn (not a" +
-                       (log ? " positive" : "") + " finite number, or on a row whose period is not)");
+                       " that cannot be drawn (not " + values + ", or on a row whose period is not)");
   };
   int count = 0, first = 0;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {

@@ -2,6 +2,7 @@
 #ifndef QUOR_PLOT_SPECTRUM_TABLE_H_
 #define QUOR_PLOT_SPECTRUM_TABLE_H_
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,8 @@ struct SpectrumTable {
 // Reads a file as quor writes it: exactly kSpectrumRows lines of four
 // numbers. False with a message naming the file and line otherwise.
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error);
+// The same from a stream open for reading, named `name` in the table and
+// the messages; the stream is left open.
+bool read_spectrum_stream(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error);
 
 #endif  // QUOR_PLOT_SPECTRUM_TABLE_H_
