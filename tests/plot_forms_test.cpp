@@ -16,8 +16,20 @@
 #include "plot_svg.h"
 #include "png_image.h"
 #include "quor_process.h"
+#ifdef QUOR_HAVE_EXPAT
+#include "svg_check.h"
+#endif
 
 namespace {
+
+// Well-formed XML with finite coordinates, as a strict parser reads it.
+void expect_well_formed(const std::string& svg) {
+#ifdef QUOR_HAVE_EXPAT
+  EXPECT_EQ("", read_svg(svg).problem);
+#else
+  EXPECT_NE(std::string::npos, svg.find("</svg>"));
+#endif
+}
 
 const double kTwoPiHere = 2 * std::acos(-1.0);
 
@@ -161,6 +173,7 @@ TEST(QuorPlotForms, EveryCurvePointMapsBackThroughTheAxes) {
     ASSERT_EQ(0, run.exit_status) << run.errors;
     EXPECT_EQ("", run.errors);
     const std::string svg = read_file(dir.file("plot.svg"));
+    expect_well_formed(svg);
     // One ground motion for the three damping ratios: drawn once.
     EXPECT_EQ(7u, elements(svg, "path", "curve").size());
     expect_curve(svg, form, "", "ground", model_rows(form.english, motions[0]), &SpectrumRow::ground);
@@ -190,6 +203,7 @@ TEST(QuorPlotForms, AdrsLinesOfConstantPeriod) {
     ASSERT_EQ(0, plot(dir, {"--form", "adrs", "--units", english ? "english" : "metric", "--output", "a.svg", "s.csv"})
                      .exit_status);
     const std::string svg = read_file(dir.file("a.svg"));
+    expect_well_formed(svg);
     const GridAxis x = grid_axis(svg, "deformation-grid", "x1", false);
     const GridAxis y = grid_axis(svg, "pseudo-acceleration-grid", "y1", false);
     const std::vector<std::size_t> lines = elements(svg, "line", "period-line");
@@ -218,6 +232,7 @@ TEST(QuorPlotForms, LegendHoldsManySpectra) {
       std::ofstream(dir.file("sites.csv")) << csv_of(true, motions);
       ASSERT_EQ(0, plot(dir, {"--form", form, "--output", "p.svg", "sites.csv"}).exit_status);
       const std::string svg = read_file(dir.file("p.svg"));
+      expect_well_formed(svg);
       const std::size_t root = svg.find("<svg ");
       const Box canvas{0, 0, std::atof(attribute(svg, root, "width").c_str()),
                        std::atof(attribute(svg, root, "height").c_str())};
@@ -294,6 +309,32 @@ TEST(QuorPlotForms, SkippedValuesFollowTheAxes) {
     EXPECT_EQ(c.ground, points_of(svg, curve_at(svg, label, "ground")).size());
     EXPECT_EQ(c.median, points_of(svg, curve_at(svg, label, "median")).size());
     EXPECT_EQ(c.sigma, points_of(svg, curve_at(svg, label, "sigma")).size());
+  }
+}
+
+// Values at the ends of the double range: every form's document still
+// parses, with finite coordinates.
+TEST(QuorPlotForms, ExtremeValuesGiveFiniteCoordinates) {
+  const std::string csv =
+      "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec\n"
+      "S,0.05,1e-310,1.7976931348623157e308,1e-320,-1.7976931348623157e308\n"
+      "S,0.05,0.5,1e299,4.9e-324,1\n"
+      "S,0.05,1e300,1,2,3\n";
+  for (const char* form : {"tripartite", "acceleration", "displacement", "adrs"}) {
+    for (const bool log : {false, true}) {
+      if (log && std::string(form) == "adrs") continue;
+      SCOPED_TRACE(std::string(form) + (log ? " --log" : ""));
+      TempDir dir;
+      std::ofstream(dir.file("s.csv")) << csv;
+      std::vector<std::string> arguments = {"--form", form, "--output", "p.svg", "s.csv"};
+      if (log) arguments.push_back("--log");
+      const ProcessResult run = plot(dir, arguments);
+      EXPECT_EQ(0, run.exit_status) << run.errors;
+      const std::string svg = read_file(dir.file("p.svg"));
+      expect_well_formed(svg);
+      EXPECT_EQ(std::string::npos, svg.find("nan")) << "a coordinate that is not a number";
+      EXPECT_EQ(std::string::npos, svg.find("inf")) << "an infinite coordinate";
+    }
   }
 }
 
