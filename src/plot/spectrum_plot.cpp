@@ -232,17 +232,24 @@ std::string period_lines(const Frame& f, UnitSystem units) {
   return svg;
 }
 
+// The curve a spectrum's legend swatch shows: its median when drawn, else
+// the first other curve of its own; null when it has none of its own.
+const CurveKind* swatch_kind(const PlotOptions& o, bool shared) {
+  static const CurveKind* const kOrder[] = {&kKinds[1], &kKinds[2], &kKinds[0]};
+  const auto own = [&](const CurveKind* kind) {
+    return o.curves.*kind->chosen && !(shared && kind->value == &SpectrumRow::ground);
+  };
+  const auto found = std::find_if(std::begin(kOrder), std::end(kOrder), own);
+  return found != std::end(kOrder) ? *found : nullptr;
+}
+
 std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables, const PlotOptions& o,
                                         bool shared) {
   std::vector<LegendEntry> entries;
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    for (const CurveKind& kind : kKinds) {
-      if (!(o.curves.*kind.chosen) || (shared && kind.value == &SpectrumRow::ground)) continue;
-      const CurveStyle style = spectrum_style(i, kKinds[1]);
-      entries.push_back({tables[i].name, "legend-spectrum", style.colour,
-                         o.curves.median ? style.dash : spectrum_style(i, kind).dash,
-                         o.curves.median ? style.width : spectrum_style(i, kind).width});
-      break;
+  if (const CurveKind* kind = swatch_kind(o, shared)) {
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      const CurveStyle style = spectrum_style(i, *kind);
+      entries.push_back({tables[i].name, "legend-spectrum", style.colour, style.dash, style.width});
     }
   }
   for (const CurveKind& kind : kKinds) {
