@@ -24,6 +24,7 @@ namespace {
 
 #ifdef _WIN32
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
+constexpr const char* kFolderSeparators = "/\\";
 int process_id() { return static_cast<int>(GetCurrentProcessId()); }
 bool writable(const std::string& path) { return _access(path.c_str(), 2) == 0; }
 int status_of(const std::string& path, struct stat& info) { return stat(path.c_str(), &info); }
@@ -37,6 +38,7 @@ int replace_file(const std::string& from, const std::string& to) {
 }
 #else
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+constexpr const char* kFolderSeparators = "/";
 int process_id() { return static_cast<int>(getpid()); }
 bool writable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
 int status_of(const std::string& path, struct stat& info) { return lstat(path.c_str(), &info); }
@@ -53,7 +55,7 @@ constexpr int kNameAttempts = 100;
 constexpr int kNewFileMode = 0666;
 
 std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t slash = path.find_last_of(kFolderSeparators);
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 

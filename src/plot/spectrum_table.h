@@ -20,7 +20,10 @@ struct SpectrumTable {
 };
 
 // Reads a file as quor writes it: exactly kSpectrumRows lines of four
-// numbers. False with a message naming the file and line otherwise.
+// numbers, out-of-range numbers read as strtod reads them (±inf, ±0).
+// False with a message naming the file and line otherwise, the input it
+// repeats made printable; reading stops at the first fault, a line too
+// long or a row past kSpectrumRows included.
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error);
 // The same from a stream open for reading, named `name` in the table and
 // the messages; the stream is left open.

@@ -46,9 +46,10 @@ std::string diagonal_family(const PlotAxis& x, const PlotAxis& y, const Diagonal
        decade <= static_cast<int>(std::ceil(offset_high + shift)); ++decade) {
     for (int m = 1; m <= 9; ++m) {
       const double labelled = m * std::pow(10.0, decade);
+      // Axes that span hundreds of decades reach diagonals past the normal
+      // doubles, whose value could not be held, or not exactly.
+      if (!std::isnormal(labelled)) continue;
       const double offset = std::log10(labelled) - shift;
-      // Past the double range, for axes that span hundreds of decades.
-      if (!std::isfinite(offset)) continue;
       // The part of the line inside the area, as a range of log10 T.
       double u1 = u_low, u2 = u_high;
       if (d.slope < 0) {
