@@ -217,6 +217,12 @@ PlotRun generated_run(Random& random, const std::vector<std::vector<std::string>
     title.erase(std::remove(title.begin(), title.end(), '\0'), title.end());
     run.arguments.insert(run.arguments.end(), {"--title", title});
   }
+  // Every form, each with the axes it accepts.
+  static const char* const kForms[] = {"tripartite", "acceleration", "displacement", "adrs"};
+  const std::string form = pick(random, kForms);
+  const bool log = below(random, 2) == 0;
+  run.arguments.insert(run.arguments.end(), {"--form", form});
+  if (log && (form == "acceleration" || form == "displacement")) run.arguments.push_back("--log");
   switch (below(random, 8)) {
     case 0: case 1: break;  // standard output
     case 2: run.output = run.names[random() % run.names.size()], run.output_is_input = true; break;
