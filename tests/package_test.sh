@@ -48,8 +48,12 @@ for program in $programs; do
   page="$root/usr/share/man/man1/$program.1.gz"
   [ -f "$page" ] || fail "$program's manual page is not in /usr/share/man/man1"
   cmp -s <(gzip -dc "$page") "$(dirname "$0")/../man/$program.1" || fail "$page is not man/$program.1"
-  # Each shared library the program loads belongs to a package it depends on.
-  for library in $(ldd "$installed" | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p'); do
+  # Each shared library the program names itself belongs to a package it
+  # depends on; the libraries those load come with their own packages'
+  # dependencies.
+  needed=$(objdump -p "$installed" | awk '$1 == "NEEDED" {print $2}')
+  for library in $(ldd "$installed" | awk -v needed=" $(echo $needed) " \
+      'index(needed, " " $1 " ") && $2 == "=>" {print $3}'); do
     owner=$(dpkg -S "$(readlink -f "$library")" 2>/dev/null || dpkg -S "$library" 2>/dev/null) ||
       fail "no package owns $library, which $program loads"
     owner=${owner%%:*}
