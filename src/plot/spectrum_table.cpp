@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 
+#include "core/double_from_chars.h"
 #include "core/spectrum_model.h"
 #include "plot/plot_axes.h"
 
@@ -18,7 +18,7 @@ namespace {
 bool parse_number(const std::string& field, double& value) {
   const char* begin = field.data();
   const char* end = begin + field.size();
-  const auto result = std::from_chars(begin, end, value);
+  const auto result = double_from_chars(begin, end, value);
   return result.ptr == end && (result.ec == std::errc() || result.ec == std::errc::result_out_of_range);
 }
 
