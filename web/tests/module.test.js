@@ -1,0 +1,46 @@
+// The WebAssembly core in node alone: the page's interface against the
+// native quor on the same answers.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { loadCalculator, Status } from '../quor-core.js';
+import { generatedInputs, printedPeriods, runQuor, siteDir } from './helpers.js';
+
+const calculate = await loadCalculator(readFileSync(join(siteDir(), 'quor.wasm')));
+
+test('generated inputs: the same periods, verdict and file bytes as the native quor', async () => {
+  let accepted = 0;
+  for (const input of generatedInputs(120, 15)) {
+    const page = calculate(input);
+    const native = await runQuor(input);
+    const context = JSON.stringify(input);
+    assert.deepEqual([page.period1, page.period2], printedPeriods(native.output), context);
+    if (native.file === null) {
+      assert.equal(native.status, 1, context);
+      assert.equal(page.status, Status.inputError, context);
+      assert.equal(page.spectra.length, 0, context);
+    } else {
+      assert.equal(page.status, Status.accepted, context);
+      assert.equal(page.spectra[0].file, native.file.toString('latin1'), context);
+      accepted++;
+    }
+  }
+  assert.ok(accepted >= 50, `only ${accepted} of the generated inputs were accepted`);
+});
+
+test('texts pass through memory intact, and each call frees what it took', () => {
+  // Multi-byte text in the fields comes back in the reason unharmed.
+  const result = calculate({ units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: 'ζ≈0.05' });
+  assert.equal(result.status, Status.unreadable);
+  assert.equal(result.reason, 'The damping ratio \u201cζ≈0.05\u201d is not a number.');
+  assert.equal(result.period1, '   0.781');
+  // Many calls in a row free what they take: memory does not grow.
+  const input = { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05,0.02,0.1' };
+  calculate(input);
+  const memory = () => process.memoryUsage().arrayBuffers;
+  const before = memory();
+  for (let i = 0; i < 300; i++) calculate(input);
+  assert.ok(memory() - before < 4 << 20, 'the module keeps what it allocates');
+});
