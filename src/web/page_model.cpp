@@ -88,7 +88,7 @@ std::string run_damping_ratios(const PageInput& page, DesignInput in, PageResult
     }
     const bool only = number == 1 && comma == std::string_view::npos;
     const std::string name = only ? "damping ratio" : "damping ratio " + std::to_string(number);
-    const std::string why = unread_field(name.c_str(), label, in.damping_ratio);
+    std::string why = unread_field(name.c_str(), label, in.damping_ratio);
     if (!why.empty()) return why;
     compute_amplification(in);
     SpectrumTable table{"\u03b6 = " + std::string(label), {}};
