@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The dialogue never reads "inf" as a number.
         PageCase{"DisplacementInfinite", {1, "1", "48", "inf", "0.05"}, PageStatus::InputError, "   0.781",
                  "   0.000", "displacement \u201cinf\u201d is not a number", 0},
+        PageCase{"VelocityNotANumberWithDigits", {1, "1", "nan(1)", "36", "0.05"}, PageStatus::InputError,
+                 "   0.000", "     nan", "velocity \u201cnan(1)\u201d is not a number", 0},
+        PageCase{"HexadecimalDamping", {1, "1", "48", "36", "0x1p-4"}, PageStatus::Unreadable, "   0.781",
+                 "   4.712", "damping ratio \u201c0x1p-4\u201d is not a number", 0},
         PageCase{"ZeroVelocity", {2, "1", "0", "5", "0.05"}, PageStatus::InputError, "   0.000", "     inf",
                  "below 1/33 sec", 0},
         PageCase{"SecondPeriodAboveUpperCorner", {1, "1", "48", "300", "0.05"}, PageStatus::InputError,

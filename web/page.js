@@ -133,12 +133,11 @@ function render(calculate, state) {
 }
 
 async function loadModule() {
-  const response = fetch('quor.wasm');
   try {
-    return await WebAssembly.compileStreaming(response);
+    return await WebAssembly.compileStreaming(fetch('quor.wasm'));
   } catch {
     // A server that does not give the module as application/wasm.
-    return WebAssembly.compile(await (await response).arrayBuffer());
+    return WebAssembly.compile(await (await fetch('quor.wasm')).arrayBuffer());
   }
 }
 

@@ -26,11 +26,12 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-// A number as the dialogue takes an answer: an optional "+" before the
-// digits, and neither "inf" nor "nan", which it never reads as numbers.
+// A number as the dialogue takes an answer: decimal digits with an
+// optional sign, point and exponent, a "+" allowed; never "inf", "nan" or
+// hexadecimal, which it does not read as numbers.
 bool read_answer(std::string_view text, double& value) {
+  if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
   if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
-  if (text.find_first_of("0123456789") == std::string_view::npos) return false;
   return read_double(text, value);
 }
 
