@@ -1,6 +1,7 @@
 // The page's model of a run: which inputs the dialogue's check rejects,
 // what it says, and the cross-over periods as the dialogue prints them;
 // and the C interface the page calls.
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -96,7 +97,9 @@ TEST(PageModel, OneCurveSetAndOneFileOfEveryPeriodPerDampingRatio) {
        at = result.svg.find("class=\"curve\"", at + 1)) {
     ++curves;
   }
-  EXPECT_EQ(6u, curves);
+  // Median and one sigma of each; the ground motion, the same for both,
+  // is drawn once.
+  EXPECT_EQ(5u, curves);
   EXPECT_NE(std::string::npos, result.svg.find("data-file=\"\u03b6 = 0.02\""));
 }
 
@@ -107,7 +110,7 @@ std::string text_of(const PageResult* result, QuorPart part, std::uint32_t index
 TEST(WebInterface, TextsInAndResultsOut) {
   const std::string fields[] = {"1", "48", "36", "0.05,0.02"};
   PageResult* result = quor_compute(1, fields[0].data(), 1, fields[1].data(), 2, fields[2].data(), 2,
-                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()));
+                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(0, quor_status(result));
   EXPECT_EQ(2u, quor_spectrum_count(result));
@@ -115,7 +118,16 @@ TEST(WebInterface, TextsInAndResultsOut) {
   EXPECT_EQ("   4.712", text_of(result, kQuorPeriod2));
   EXPECT_EQ("0.02", text_of(result, kQuorLabel, 1));
   EXPECT_EQ(149u * 48, text_of(result, kQuorFile, 1).size());
-  EXPECT_EQ("<?xml", text_of(result, kQuorSvg).substr(0, 5));
+  // The form asked for: the ADRS plot has lines of constant period.
+  EXPECT_NE(std::string::npos, text_of(result, kQuorSvg).find("class=\"period-line\""));
+  // quor-spectrum's tables of both spectra: a header and a line per period
+  // of each; one JSON document.
+  const std::string csv = text_of(result, kQuorCsv);
+  EXPECT_EQ("site,damping,period_sec,", csv.substr(0, 24));
+  EXPECT_EQ(1 + 2 * 149, std::count(csv.begin(), csv.end(), '\n'));
+  const std::string json = text_of(result, kQuorJson);
+  EXPECT_EQ('{', json.front());
+  EXPECT_NE(std::string::npos, json.find("\"damping\": 0.02"));
   // A spectrum or part that does not exist is empty.
   EXPECT_EQ("", text_of(result, kQuorFile, 2));
   EXPECT_EQ("", text_of(result, static_cast<QuorPart>(9)));
@@ -123,7 +135,7 @@ TEST(WebInterface, TextsInAndResultsOut) {
 }
 
 TEST(WebInterface, EmptyTextsNeedNoMemory) {
-  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(1, quor_status(result));
   EXPECT_EQ("The peak ground acceleration is empty.", text_of(result, kQuorReason));

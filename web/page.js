@@ -2,9 +2,12 @@
 // inputs kept in the address so that a link reproduces them.
 import { loadCalculator, Status } from './quor-core.js';
 
-const numberFields = ['acceleration', 'velocity', 'displacement', 'damping'];
+const textFields = ['acceleration', 'velocity', 'displacement', 'damping', 'form'];
 // The dialogue's example run: 1 g, 48 in/sec, 36 in, 5 % damping.
-const defaults = { units: '1', acceleration: '1', velocity: '48', displacement: '36', damping: '0.05' };
+const defaults = {
+  units: '1', acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', form: 'tripartite',
+};
+const forms = ['tripartite', 'acceleration', 'displacement', 'adrs'];
 const velocityUnit = { 1: 'in/sec', 2: 'm/sec' };
 
 const byId = (id) => document.getElementById(id);
@@ -17,18 +20,19 @@ function stateFromAddress() {
   const state = {};
   for (const key of Object.keys(defaults)) state[key] = params.has(key) ? params.get(key) : defaults[key];
   if (state.units !== '2') state.units = '1';
+  if (!forms.includes(state.form)) state.form = defaults.form;
   return state;
 }
 
 function stateFromForm() {
   const state = { units: form.elements.units.value };
-  for (const name of numberFields) state[name] = form.elements[name].value;
+  for (const name of textFields) state[name] = form.elements[name].value;
   return state;
 }
 
 function showState(state) {
   form.elements.units.value = state.units;
-  for (const name of numberFields) form.elements[name].value = state[name];
+  for (const name of textFields) form.elements[name].value = state[name];
 }
 
 function showUnits(state) {
@@ -78,12 +82,18 @@ function showDownloads(result) {
     byId('download-links').innerHTML = '';
     return;
   }
+  // Windows line endings are for quor's own files only: quor-spectrum's
+  // tables end their lines in "\n" everywhere.
   const crlf = byId('crlf').checked;
+  const line = (text) => (crlf ? text.replace(/\n/g, '\r\n') : text);
   const links = result.spectra.map((spectrum) => {
-    const text = crlf ? spectrum.file.replace(/\n/g, '\r\n') : spectrum.file;
     const name = fileName(spectrum.label);
-    return downloadLink(text, 'text/plain', name, `Spectrum file, damping ratio ${spectrum.label} (${name})`);
+    const description = `Spectrum file, damping ratio ${spectrum.label} (${name})`;
+    return downloadLink(line(spectrum.file), 'text/plain', name, description);
   });
+  links.push(downloadLink(result.csv, 'text/csv', 'quor-spectra.csv', 'All spectra as csv (quor-spectra.csv)'));
+  links.push(downloadLink(result.json, 'application/json', 'quor-spectra.json',
+    'All spectra as JSON (quor-spectra.json)'));
   links.push(downloadLink(result.svg, 'image/svg+xml', 'quor-spectrum.svg', 'Plot (quor-spectrum.svg)'));
   byId('download-links').innerHTML = links.join('');
 }

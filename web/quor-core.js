@@ -3,7 +3,7 @@
 import { wasiImports } from './wasi-shim.js';
 
 // The module's result parts and statuses (src/web/quor_web.h).
-const Part = { reason: 0, period1: 1, period2: 2, svg: 3, label: 4, file: 5 };
+const Part = { reason: 0, period1: 1, period2: 2, svg: 3, label: 4, file: 5, csv: 6, json: 7 };
 export const Status = { accepted: 0, inputError: 1, unreadable: 2 };
 
 async function instantiate(source) {
@@ -41,12 +41,13 @@ function withTexts(core, texts, use) {
 
 // `source` is the module's bytes or a compiled module. The calculator takes
 // { units: 1 (English) or 2 (metric), acceleration, velocity, displacement,
-// damping } as typed and returns { status, reason, period1, period2, svg,
+// damping, form } as typed (form: tripartite, acceleration, displacement or
+// adrs) and returns { status, reason, period1, period2, svg, csv, json,
 // spectra: [{ label, file }] }.
 export async function loadCalculator(source) {
   const core = await instantiate(source);
   return (input) => {
-    const texts = [input.acceleration, input.velocity, input.displacement, input.damping];
+    const texts = [input.acceleration, input.velocity, input.displacement, input.damping, input.form ?? 'tripartite'];
     const result = withTexts(core, texts, (args) => core.quor_compute(input.units, ...args));
     if (result === 0) throw new Error('the module is out of memory');
     try {
@@ -60,6 +61,8 @@ export async function loadCalculator(source) {
         period1: textOf(core, result, Part.period1),
         period2: textOf(core, result, Part.period2),
         svg: textOf(core, result, Part.svg),
+        csv: textOf(core, result, Part.csv),
+        json: textOf(core, result, Part.json),
         spectra,
       };
     } finally {

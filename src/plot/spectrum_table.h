@@ -7,9 +7,8 @@
 
 #include "core/design.h"
 
-// One spectrum file as read. Values that cannot be drawn on logarithmic
-// axes (not positive, or not finite) are kept as they are; the plot skips
-// them.
+// One spectrum as read, labelled by its name. Values that cannot be drawn
+// are kept as they are; the plot skips them.
 struct SpectrumTable {
   std::string name;
   std::vector<SpectrumRow> rows;
@@ -18,9 +17,5 @@ struct SpectrumTable {
 // Reads a file as quor writes it: exactly kSpectrumRows lines of four
 // numbers. False with a message naming the file and line otherwise.
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error);
-
-// One message for each column of the table that has values the plot must
-// skip.
-std::vector<std::string> skipped_value_warnings(const SpectrumTable& table);
 
 #endif  // QUOR_PLOT_SPECTRUM_TABLE_H_

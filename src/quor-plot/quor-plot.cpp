@@ -1,4 +1,5 @@
-// quor-plot: reads quor's spectrum files and writes their tripartite plot.
+// quor-plot: reads quor's spectrum files and quor-spectrum's csv and writes
+// their plot.
 // Every file is read and checked before anything is written, so that bad
 // input leaves no output file.
 #include <cerrno>
@@ -7,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/line_reader.h"
+#include "plot/spectrum_csv.h"
+#include "plot/spectrum_plot.h"
 #include "plot/spectrum_table.h"
-#include "plot/tripartite_plot.h"
+#include "plot/svg_render.h"
 #include "quor-plot/plot_command.h"
 
 namespace {
@@ -36,6 +40,30 @@ bool write_output(const std::string& path, const std::string& svg) {
   return false;
 }
 
+// A csv header is a short line; reading the first line of a quor file
+// this far tells the two apart.
+constexpr std::size_t kLongestHeader = 4096;
+const char* const kStandardInput = "standard input";
+
+// The spectra of one input: every spectrum of a csv, or one quor file.
+bool read_input(const std::string& path, UnitSystem units, std::vector<SpectrumTable>& tables, std::string& error) {
+  const bool standard_input = path == "-";
+  std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
+  std::string first;
+  const bool csv = in != nullptr && read_line(in, kLongestHeader, first) == LineStatus::Line &&
+                   is_spectrum_csv_header(first);
+  bool read = false;
+  if (csv) read = read_spectrum_csv(in, standard_input ? kStandardInput : path, first, units, tables, error);
+  if (in != nullptr && !standard_input) (void)std::fclose(in);
+  if (csv) return read;
+  if (standard_input) {
+    error = std::string(kStandardInput) + ": only quor-spectrum's csv is read from standard input";
+    return false;
+  }
+  tables.emplace_back();
+  return read_spectrum_table(path, tables.back(), error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,13 +83,21 @@ int main(int argc, char** argv) {
     case PlotCommand::Draw:
       break;
   }
-  std::vector<SpectrumTable> tables(options.files.size());
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    if (!read_spectrum_table(options.files[i], tables[i], error)) {
+  std::vector<SpectrumTable> tables;
+  for (const std::string& file : options.files) {
+    const std::size_t first = tables.size();
+    if (!read_input(file, options.plot.units, tables, error)) {
       complain(error);
       return kBadInput;
     }
-    for (const std::string& warning : skipped_value_warnings(tables[i])) complain("warning: " + warning);
+    for (std::size_t i = first; i < tables.size(); ++i) {
+      for (const std::string& warning : skipped_value_warnings(tables[i], options.plot)) complain("warning: " + warning);
+    }
   }
-  return write_output(options.output, tripartite_svg(tables, options.plot)) ? 0 : kBadInput;
+  std::string image;
+  if (!render_svg(spectrum_svg(tables, options.plot), options.format, options.size, image, error)) {
+    complain("cannot draw the plot: " + error);
+    return kBadInput;
+  }
+  return write_output(options.output, image) ? 0 : kBadInput;
 }

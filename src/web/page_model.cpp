@@ -12,9 +12,11 @@
 #include "core/number_format.h"
 #include "core/read_double.h"
 #include "core/spectrum_file.h"
+#include "core/spectrum_formats.h"
 #include "core/spectrum_model.h"
+#include "core/spectrum_set.h"
+#include "plot/spectrum_plot.h"
 #include "plot/spectrum_table.h"
-#include "plot/tripartite_plot.h"
 
 namespace {
 
@@ -38,25 +40,19 @@ bool read_answer(std::string_view text, double& value) {
 std::string quoted(std::string_view text) { return "\u201c" + std::string(text) + "\u201d"; }
 
 // The sentence for a field that cannot be read; empty when it is read.
-std::string unread_field(const char* name, std::string_view typed, double& value) {
+std::string unread_field(const std::string& name, std::string_view typed, double& value) {
   const std::string_view text = trimmed(typed);
   if (read_answer(text, value)) return "";
-  if (text.empty()) return std::string("The ") + name + " is empty.";
-  return std::string("The ") + name + " " + quoted(text) + " is not a number.";
+  if (text.empty()) return "The " + name + " is empty.";
+  return "The " + name + " " + quoted(text) + " is not a number.";
 }
 
-// Reads the three peak values into `in`, converted as the dialogue
-// converts them; returns the first sentence of the reason, if any.
-std::string read_peak_values(const PageInput& page, DesignInput& in) {
-  const bool english = unit_system(in) == UnitSystem::English;
-  std::string why = unread_field("peak ground acceleration", page.acceleration, in.peak_accel);
-  if (why.empty()) why = unread_field("peak ground velocity", page.velocity, in.peak_velocity);
-  if (why.empty()) why = unread_field("peak ground displacement", page.displacement, in.peak_displacement);
-  if (english) {
-    in.peak_accel = in.peak_accel * kInchesPerSecondSquaredPerG;
-  } else {
-    in.peak_displacement = in.peak_displacement / kMillimetresPerMetre;
-  }
+// Reads the three peak values as typed, in the run's units; returns the
+// first sentence of the reason, if any.
+std::string read_peak_values(const PageInput& page, SpectrumRequest& request) {
+  std::string why = unread_field("peak ground acceleration", page.acceleration, request.acceleration);
+  if (why.empty()) why = unread_field("peak ground velocity", page.velocity, request.velocity);
+  if (why.empty()) why = unread_field("peak ground displacement", page.displacement, request.displacement);
   return why;
 }
 
@@ -76,59 +72,79 @@ std::string rejection_reason(const PeriodBounds& b) {
          "times displacement.";
 }
 
-// Each comma-separated ratio read and run through the remaining stages;
-// returns the reason when one cannot be used.
-std::string run_damping_ratios(const PageInput& page, DesignInput in, PageResult& result,
-                               std::vector<SpectrumTable>& tables) {
+// Each comma-separated ratio read and its spectrum computed; returns the
+// reason when one cannot be used.
+std::string read_damping_ratios(const PageInput& page, UnitSystem units, SpectrumRequest request,
+                                std::vector<Spectrum>& spectra, std::vector<std::string>& labels) {
   std::string_view rest = page.damping;
   for (int number = 1;; ++number) {
     const auto comma = rest.find(',');
     const std::string_view label = trimmed(rest.substr(0, comma));
-    if (result.spectra.size() == kMaxDampingRatios) {
+    if (spectra.size() == kMaxDampingRatios) {
       return "At most " + std::to_string(kMaxDampingRatios) + " damping ratios can be shown at once.";
     }
     const bool only = number == 1 && comma == std::string_view::npos;
-    const std::string name = only ? "damping ratio" : "damping ratio " + std::to_string(number);
-    std::string why = unread_field(name.c_str(), label, in.damping_ratio);
+    std::string why = unread_field(only ? "damping ratio" : "damping ratio " + std::to_string(number), label,
+                                   request.damping);
     if (!why.empty()) return why;
-    compute_amplification(in);
-    SpectrumTable table{"\u03b6 = " + std::string(label), {}};
-    std::string file;
-    for (const double period : spectrum_periods()) {
-      table.rows.push_back(spectrum_row(in, period));
-      file += spectrum_row_text(table.rows.back());
-    }
-    result.spectra.push_back({std::string(label), file});
-    tables.push_back(table);
+    spectra.emplace_back();
+    (void)compute_spectrum(units, request, spectra.back());  // the check does not look at the damping
+    labels.emplace_back(label);
     if (comma == std::string_view::npos) return "";
     rest.remove_prefix(comma + 1);
   }
+}
+
+std::string all_in_format(SpectrumFormat format, UnitSystem units, const std::vector<Spectrum>& spectra) {
+  std::string out;
+  append_format_start(out, format, units);
+  for (std::size_t i = 0; i < spectra.size(); ++i) {
+    append_format_spectrum(out, format, spectra[i], SpectrumCurve::Median, i);
+  }
+  append_format_end(out, format);
+  return out;
+}
+
+void set_outputs(const PageInput& page, UnitSystem units, const std::vector<Spectrum>& spectra,
+                 const std::vector<std::string>& labels, PageResult& result) {
+  std::vector<SpectrumTable> tables;
+  for (std::size_t i = 0; i < spectra.size(); ++i) {
+    std::string file;
+    for (const SpectrumRow& row : spectra[i].rows) file += spectrum_row_text(row);
+    result.spectra.push_back({labels[i], file});
+    tables.push_back({"\u03b6 = " + labels[i], {spectra[i].rows.begin(), spectra[i].rows.end()}});
+  }
+  result.csv = all_in_format(SpectrumFormat::Csv, units, spectra);
+  result.json = all_in_format(SpectrumFormat::Json, units, spectra);
+  PlotOptions options;
+  options.units = units;
+  if (!plot_form_named(page.form, options.form)) options.form = PlotForm::Tripartite;
+  result.svg = spectrum_svg(tables, options);
 }
 
 }  // namespace
 
 PageResult compute_page(const PageInput& page) {
   PageResult result;
-  DesignInput in;
-  in.units = page.units;
-  const std::string unread = read_peak_values(page, in);
-  compute_crossover_periods(in);
-  result.t1 = format_fixed(in.bounds.t1, 8, 3);
-  result.t2 = format_fixed(in.bounds.t2, 8, 3);
-  set_corner_periods(in.bounds);
-  if (!period_bounds_accepted(in.bounds)) {
-    result.reason = unread.empty() ? rejection_reason(in.bounds) : unread;
+  const UnitSystem units = page.units == 1 ? UnitSystem::English : UnitSystem::Metric;
+  SpectrumRequest request;
+  const std::string unread = read_peak_values(page, request);
+  const PeriodBounds bounds = design_input(units, request).bounds;
+  result.t1 = format_fixed(bounds.t1, 8, 3);
+  result.t2 = format_fixed(bounds.t2, 8, 3);
+  if (!period_bounds_accepted(bounds)) {
+    result.reason = unread.empty() ? rejection_reason(bounds) : unread;
     return result;
   }
-  std::vector<SpectrumTable> tables;
-  const std::string why = run_damping_ratios(page, in, result, tables);
+  std::vector<Spectrum> spectra;
+  std::vector<std::string> labels;
+  const std::string why = read_damping_ratios(page, units, request, spectra, labels);
   if (!why.empty()) {
     result.status = PageStatus::Unreadable;
     result.reason = why;
-    result.spectra.clear();
     return result;
   }
   result.status = PageStatus::Accepted;
-  result.svg = tripartite_svg(tables, PlotOptions{unit_system(in), "Elastic design spectrum"});
+  set_outputs(page, units, spectra, labels, result);
   return result;
 }

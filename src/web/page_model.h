@@ -11,6 +11,7 @@ struct PageInput {
   int units = 1;  // the dialogue's unit answer: 1 is English, any other metric
   std::string acceleration, velocity, displacement;
   std::string damping;  // one or more ratios, comma-separated
+  std::string form = "tripartite";  // the plot's form, as quor-plot names it
 };
 
 enum class PageStatus {
@@ -29,7 +30,10 @@ struct PageResult {
   std::string reason;  // plain sentences saying what is wrong; empty when accepted
   std::string t1, t2;  // the cross-over periods as the dialogue prints them
   std::vector<PageSpectrum> spectra;  // one per damping ratio, when accepted
-  std::string svg;  // the tripartite plot of all of them, when accepted
+  // When accepted: all the spectra as quor-spectrum writes them in csv and
+  // in JSON, and their plot.
+  std::string csv, json;
+  std::string svg;
 };
 
 // The most damping ratios one page draws: the plot's colours repeat after

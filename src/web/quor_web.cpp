@@ -27,6 +27,8 @@ const std::string* part_of(const PageResult* result, std::int32_t part, std::uin
     case kQuorSvg: return &result->svg;
     case kQuorLabel: return spectrum ? &result->spectra[index].label : nullptr;
     case kQuorFile: return spectrum ? &result->spectra[index].file : nullptr;
+    case kQuorCsv: return &result->csv;
+    case kQuorJson: return &result->json;
     default: return nullptr;
   }
 }
@@ -44,13 +46,15 @@ QUOR_EXPORT("quor_free") void quor_free(char* bytes) { std::free(bytes); }
 QUOR_EXPORT("quor_compute")
 PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint32_t acceleration_size,
                          const char* velocity, std::uint32_t velocity_size, const char* displacement,
-                         std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size) {
+                         std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
+                         const char* form, std::uint32_t form_size) {
   PageInput input;
   input.units = units;
   input.acceleration = text_at(acceleration, acceleration_size);
   input.velocity = text_at(velocity, velocity_size);
   input.displacement = text_at(displacement, displacement_size);
   input.damping = text_at(damping, damping_size);
+  input.form = text_at(form, form_size);
   auto* result = new (std::nothrow) PageResult;
   if (result != nullptr) *result = compute_page(input);
   return result;

@@ -17,6 +17,8 @@ enum QuorPart : std::int32_t {
   kQuorSvg = 3,
   kQuorLabel = 4,  // of spectrum `index`
   kQuorFile = 5,   // of spectrum `index`
+  kQuorCsv = 6,
+  kQuorJson = 7,
 };
 
 extern "C" {
@@ -27,7 +29,8 @@ void quor_free(char* bytes);
 // Null when the memory for the result cannot be had.
 PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint32_t acceleration_size,
                          const char* velocity, std::uint32_t velocity_size, const char* displacement,
-                         std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size);
+                         std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
+                         const char* form, std::uint32_t form_size);
 // A PageStatus value.
 std::int32_t quor_status(const PageResult* result);
 std::uint32_t quor_spectrum_count(const PageResult* result);

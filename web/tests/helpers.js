@@ -1,6 +1,6 @@
 // What the web tests share: the site folder, the native quor run on the
 // same answers, a static server for the site and a headless Chromium.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -14,12 +14,19 @@ function required(name) {
 
 export const siteDir = () => required('QUOR_SITE');
 export const quorBinary = () => required('QUOR_BINARY');
+export const quorSpectrumBinary = () => required('QUOR_SPECTRUM_BINARY');
 
 export function scratchFolder(t) {
   const folder = mkdtempSync(join(tmpdir(), 'quor-web-'));
   t.after(() => rmSync(folder, { recursive: true, force: true }));
   return folder;
 }
+
+// The native programs as the WebAssembly module computes: glibc's log and
+// pow have versions with fused multiply-add, chosen on CPUs that have it,
+// that now and then round the last bit differently; WebAssembly has no
+// fused multiply-add. Without them the two give the same bits.
+const nativeEnvironment = { ...process.env, GLIBC_TUNABLES: 'glibc.cpu.hwcaps=-AVX2,-FMA' };
 
 // The answers the dialogue reads for one set of page inputs.
 export function answers(input, fileName = 'out.txt') {
@@ -32,7 +39,9 @@ export function answers(input, fileName = 'out.txt') {
 export function runQuor(input) {
   const folder = mkdtempSync(join(tmpdir(), 'quor-native-'));
   return new Promise((resolve, reject) => {
-    const child = spawn(quorBinary(), [], { cwd: folder, detached: true, stdio: ['pipe', 'pipe', 'inherit'] });
+    const child = spawn(quorBinary(), [], {
+      cwd: folder, detached: true, stdio: ['pipe', 'pipe', 'inherit'], env: nativeEnvironment,
+    });
     let output = '';
     child.stdout.on('data', (chunk) => { output += chunk; });
     child.on('error', reject);
@@ -44,6 +53,15 @@ export function runQuor(input) {
     });
     child.stdin.end(answers(input));
   });
+}
+
+// quor-spectrum's table of every damping ratio of `input` in `format`
+// (csv or json), as it writes it to standard output.
+export function runQuorSpectrum(input, format) {
+  const damping = input.damping.split(',').map((ratio) => ratio.trim()).join(',');
+  const args = ['--units', input.units === 1 ? 'english' : 'metric', '-a', input.acceleration, '-v', input.velocity,
+    '-d', input.displacement, '-z', damping, '-f', format];
+  return execFileSync(quorSpectrumBinary(), args, { encoding: 'latin1', env: nativeEnvironment });
 }
 
 // The cross-over period lines as the dialogue printed them.

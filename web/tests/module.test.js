@@ -1,16 +1,16 @@
 // The WebAssembly core in node alone: the page's interface against the
-// native quor on the same answers.
+// native quor and quor-spectrum on the same inputs.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
 import { loadCalculator, Status } from '../quor-core.js';
-import { generatedInputs, printedPeriods, runQuor, siteDir } from './helpers.js';
+import { generatedInputs, printedPeriods, runQuor, runQuorSpectrum, siteDir } from './helpers.js';
 
 const calculate = await loadCalculator(readFileSync(join(siteDir(), 'quor.wasm')));
 
-test('generated inputs: the same periods, verdict and file bytes as the native quor', async () => {
+test('generated inputs: the periods, verdict and file bytes of the native quor, the tables of quor-spectrum', async () => {
   let accepted = 0;
   for (const input of generatedInputs(120, 15)) {
     const page = calculate(input);
@@ -24,6 +24,8 @@ test('generated inputs: the same periods, verdict and file bytes as the native q
     } else {
       assert.equal(page.status, Status.accepted, context);
       assert.equal(page.spectra[0].file, native.file.toString('latin1'), context);
+      assert.equal(page.csv, runQuorSpectrum(input, 'csv'), context);
+      assert.equal(page.json, runQuorSpectrum(input, 'json'), context);
       accepted++;
     }
   }

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 
 import { launchChromium, openPage } from './browser.js';
-import { generatedInputs, printedPeriods, runQuor, scratchFolder, serveSite } from './helpers.js';
+import { generatedInputs, printedPeriods, runQuor, runQuorSpectrum, scratchFolder, serveSite } from './helpers.js';
 
 const defaults = { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05' };
 
@@ -75,7 +75,8 @@ test('the page in Chromium', async (t) => {
     assert.equal(view.rows.length, 149);
     const nativeRows = native.file.toString().trimEnd().split('\n').map((line) => line.trim().split(/\s+/));
     assert.deepEqual(view.rows, nativeRows);
-    assert.deepEqual(view.links, ['quor-damping-0.05.txt', 'quor-spectrum.svg']);
+    assert.deepEqual(view.links, ['quor-damping-0.05.txt', 'quor-spectra.csv', 'quor-spectra.json',
+      'quor-spectrum.svg']);
     const folder = scratchFolder(t);
     assert.deepEqual(await download(browser, page, 'quor-damping-0.05.txt', folder), native.file);
     // With Windows line endings: every line feed preceded by a carriage
@@ -142,14 +143,41 @@ test('the page in Chromium', async (t) => {
   await t.test('several damping ratios give a curve set and a file each', async () => {
     const page = await openPage(browser, address(site, { ...defaults, damping: '0.02, 0.05,0.1' }));
     const view = await shown(page);
-    assert.deepEqual(view.curves.map((c) => `${c.file}/${c.curve}`), ['0.02', '0.05', '0.1'].flatMap((z) =>
-      ['ground', 'median', 'sigma'].map((curve) => `\u03b6 = ${z}/${curve}`)));
+    // The ground motion, the same for every ratio, is drawn once.
+    assert.deepEqual(view.curves.map((c) => `${c.file}/${c.curve}`), ['/ground'].concat(['0.02', '0.05', '0.1']
+      .flatMap((z) => ['median', 'sigma'].map((curve) => `\u03b6 = ${z}/${curve}`))));
     assert.deepEqual(view.links, ['quor-damping-0.02.txt', 'quor-damping-0.05.txt', 'quor-damping-0.1.txt',
-      'quor-spectrum.svg']);
+      'quor-spectra.csv', 'quor-spectra.json', 'quor-spectrum.svg']);
     assert.equal(view.rows[0].length, 2 + 2 * 3);
     for (const damping of ['0.02', '0.1']) {
       const native = await runQuor({ ...defaults, damping });
       assert.deepEqual(await linkBytes(page, `quor-damping-${damping}.txt`), native.file, damping);
+    }
+    const all = { ...defaults, damping: '0.02,0.05,0.1' };
+    assert.equal((await linkBytes(page, 'quor-spectra.csv')).toString('latin1'), runQuorSpectrum(all, 'csv'));
+    assert.equal((await linkBytes(page, 'quor-spectra.json')).toString('latin1'), runQuorSpectrum(all, 'json'));
+    await page.close();
+  });
+
+  await t.test('the plot form chosen with the keyboard is drawn and kept in the address', async () => {
+    const page = await openPage(browser, site.url);
+    // Each form's own grid lines, by the classes the plot library gives
+    // them: the tripartite paper's four families, period and the quantity
+    // on the vertical axis, or the ADRS form's two axes and lines of
+    // constant period.
+    const grids = {
+      acceleration: ['period-grid', 'pseudo-acceleration-grid'],
+      displacement: ['deformation-grid', 'period-grid'],
+      adrs: ['deformation-grid', 'period-line', 'pseudo-acceleration-grid'],
+    };
+    const drawnGrids = () => page.$eval('#plot svg', (svg) => [...new Set([...svg.querySelectorAll('[class]')]
+      .map((e) => e.getAttribute('class')).filter((c) => c.endsWith('-grid') || c === 'period-line'))].sort());
+    assert.deepEqual(await drawnGrids(), ['acceleration-grid', 'displacement-grid', 'period-grid', 'velocity-grid']);
+    await page.focus('#form');
+    for (const [form, expected] of Object.entries(grids)) {
+      await page.keyboard.press('ArrowDown');
+      assert.deepEqual(await drawnGrids(), expected, form);
+      assert.equal(new URL(page.url()).searchParams.get('form'), form);
     }
     await page.close();
   });
@@ -231,7 +259,7 @@ test('the page in Chromium', async (t) => {
     // text: End keeps it.
     await page.keyboard.press('End');
     await page.keyboard.type(',0.1');
-    assert.equal((await shown(page)).curves.length, 6);
+    assert.equal((await shown(page)).curves.length, 1 + 2 * 2);
     await page.close();
   });
 
@@ -240,6 +268,11 @@ test('the page in Chromium', async (t) => {
     await page.setViewport({ width: 360, height: 740, isMobile: true });
     await page.goto(site.url);
     await page.waitForSelector('body[data-ready="true"]');
+    // The table scrolls inside a box of its own.
+    const wide = await page.evaluate(() => [...document.querySelectorAll('body *:not(.scroll *)')]
+      .filter((e) => e.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5)
+      .map((e) => `${e.tagName}#${e.id}`));
+    assert.deepEqual(wide, [], 'wider than the screen');
     const width = await page.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(width <= 360, `the page is ${width} px wide`);
     await page.close();
@@ -271,8 +304,8 @@ test('the page in Chromium', async (t) => {
         all: image.width * image.height,
         white: near(255, 255, 255, 8),
         black: near(0, 0, 0, 60),
-        first: near(0x1f, 0x4e, 0x9c, 40),
-        second: near(0xc0, 0x39, 0x2b, 40),
+        first: near(0x33, 0x22, 0x88, 40),
+        second: near(0xcc, 0x66, 0x77, 40),
       };
     }, png.toString('base64'));
     assert.ok(counts.white < counts.all * 0.97, 'next to nothing drawn');
