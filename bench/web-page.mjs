@@ -56,7 +56,7 @@ if (at > 0) {
     document.getElementById('velocity').value = '48';
     document.getElementById('inputs').dispatchEvent(new Event('input'));
   });
-  await page.setViewport({ width: 1000, height: 1500 });
+  await page.setViewport({ width: 1000, height: 1580 });
   writeFileSync(process.argv[at + 1], await page.screenshot());
   console.log(`screenshot: ${process.argv[at + 1]}`);
 }

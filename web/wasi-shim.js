@@ -1,8 +1,8 @@
-// The WASI calls a module built for wasm32-wasi may import. The page has no
+// The WASI calls a module built for wasm32-wasi imports. The page has no
 // files, clock or environment, so each call but two reports ENOSYS: text
 // written to standard output or error goes to the console, and an exit
-// stops the call that made it. Today's module imports none of them; the
-// shim keeps a later one that does from failing to load.
+// stops the call that made it. The C library's streams bring in fd_write,
+// fd_seek and fd_close; the core never uses them on the page.
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
 const ERRNO_NOSYS = 52;

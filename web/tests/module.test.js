@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 
 import { loadCalculator, Status } from '../quor-core.js';
+import { wasiImports } from '../wasi-shim.js';
 import { generatedInputs, printedPeriods, runQuor, runQuorSpectrum, siteDir } from './helpers.js';
 
 const calculate = await loadCalculator(readFileSync(join(siteDir(), 'quor.wasm')));
@@ -45,4 +46,23 @@ test('texts pass through memory intact, and each call frees what it took', () =>
   const before = memory();
   for (let i = 0; i < 300; i++) calculate(input);
   assert.ok(memory() - before < 4 << 20, 'the module keeps what it allocates');
+});
+
+test('the WASI shim: standard output to the log, every other call unsupported', () => {
+  const module = new WebAssembly.Module(readFileSync(join(siteDir(), 'quor.wasm')));
+  const memory = new WebAssembly.Memory({ initial: 1 });
+  const logged = [];
+  const calls = wasiImports(module, () => memory, (text) => logged.push(text)).wasi_snapshot_preview1;
+  assert.deepEqual(Object.keys(calls).sort(), WebAssembly.Module.imports(module).map((entry) => entry.name).sort());
+  // Two buffers, "ab" at 100 and "cd\n" at 200, described at 16.
+  const bytes = new Uint8Array(memory.buffer);
+  bytes.set([0x61, 0x62], 100);
+  bytes.set([0x63, 0x64, 0x0a], 200);
+  const view = new DataView(memory.buffer);
+  [100, 2, 200, 3].forEach((word, i) => view.setUint32(16 + 4 * i, word, true));
+  assert.equal(calls.fd_write(1, 16, 2, 8), 0);
+  assert.deepEqual(logged, ['abcd\n']);
+  assert.equal(view.getUint32(8, true), 5);
+  assert.equal(calls.fd_write(3, 16, 2, 8), 8, 'a file descriptor the page does not have');
+  assert.equal(calls.fd_close(3), 52);
 });
