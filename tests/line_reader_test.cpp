@@ -68,6 +68,26 @@ TEST(ReadLine, HoldsNoMoreThanOneLineAllows) {
   (void)std::fclose(in);
 }
 
+TEST(ReadLine, PrefixLeavesTheRestOfALongLineUnread) {
+  ScratchFolder folder;
+  std::FILE* in = std::fopen(folder.write("long", std::string(4 << 20, 'x') + "\nend\n").c_str(), "rb");
+  ASSERT_NE(nullptr, in);
+  std::string line;
+  EXPECT_EQ(LineStatus::TooLong, read_line_prefix(in, kMax, line));
+  EXPECT_EQ("xxxxx", line);
+  EXPECT_LT(std::ftell(in), 100L);
+  (void)std::fclose(in);
+  // Otherwise the same as read_line.
+  in = std::fopen(folder.write("short", "ab\r\ncd").c_str(), "rb");
+  ASSERT_NE(nullptr, in);
+  EXPECT_EQ(LineStatus::Line, read_line_prefix(in, kMax, line));
+  EXPECT_EQ("ab", line);
+  EXPECT_EQ(LineStatus::Line, read_line_prefix(in, kMax, line));
+  EXPECT_EQ("cd", line);
+  EXPECT_EQ(LineStatus::End, read_line_prefix(in, kMax, line));
+  (void)std::fclose(in);
+}
+
 #ifndef _WIN32
 TEST(ReadLine, ReportsAReadFailureWithItsErrorNumber) {
   ScratchFolder folder;

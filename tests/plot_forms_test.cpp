@@ -16,8 +16,20 @@
 #include "plot_svg.h"
 #include "png_image.h"
 #include "quor_process.h"
+#ifdef QUOR_HAVE_EXPAT
+#include "svg_check.h"
+#endif
 
 namespace {
+
+// Well-formed XML with finite coordinates, as a strict parser reads it.
+void expect_well_formed(const std::string& svg) {
+#ifdef QUOR_HAVE_EXPAT
+  EXPECT_EQ("", read_svg(svg).problem);
+#else
+  EXPECT_NE(std::string::npos, svg.find("</svg>"));
+#endif
+}
 
 const double kTwoPiHere = 2 * std::acos(-1.0);
 
@@ -161,6 +173,7 @@ TEST(QuorPlotForms, EveryCurvePointMapsBackThroughTheAxes) {
     ASSERT_EQ(0, run.exit_status) << run.errors;
     EXPECT_EQ("", run.errors);
     const std::string svg = read_file(dir.file("plot.svg"));
+    expect_well_formed(svg);
     // One ground motion for the three damping ratios: drawn once.
     EXPECT_EQ(7u, elements(svg, "path", "curve").size());
     expect_curve(svg, form, "", "ground", model_rows(form.english, motions[0]), &SpectrumRow::ground);
@@ -190,6 +203,7 @@ TEST(QuorPlotForms, AdrsLinesOfConstantPeriod) {
     ASSERT_EQ(0, plot(dir, {"--form", "adrs", "--units", english ? "english" : "metric", "--output", "a.svg", "s.csv"})
                      .exit_status);
     const std::string svg = read_file(dir.file("a.svg"));
+    expect_well_formed(svg);
     const GridAxis x = grid_axis(svg, "deformation-grid", "x1", false);
     const GridAxis y = grid_axis(svg, "pseudo-acceleration-grid", "y1", false);
     const std::vector<std::size_t> lines = elements(svg, "line", "period-line");
@@ -218,6 +232,7 @@ TEST(QuorPlotForms, LegendHoldsManySpectra) {
       std::ofstream(dir.file("sites.csv")) << csv_of(true, motions);
       ASSERT_EQ(0, plot(dir, {"--form", form, "--output", "p.svg", "sites.csv"}).exit_status);
       const std::string svg = read_file(dir.file("p.svg"));
+      expect_well_formed(svg);
       const std::size_t root = svg.find("<svg ");
       const Box canvas{0, 0, std::atof(attribute(svg, root, "width").c_str()),
                        std::atof(attribute(svg, root, "height").c_str())};
@@ -258,6 +273,7 @@ TEST(QuorPlotForms, SkippedValuesFollowTheAxes) {
       "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec\n"
       "S,0.05,0.1,1,2,3\n"
       "S,0.05,0.2,0,inf,3\n"
+      "\n"
       "S,0.05,0.5,2,nan,-1\n"
       "S,0.05,1,1,2,3\n";
   struct Case {
@@ -265,13 +281,15 @@ TEST(QuorPlotForms, SkippedValuesFollowTheAxes) {
     std::size_t ground, median, sigma;  // points drawn
     std::vector<std::string> warnings;
   };
-  const std::string label = "S, \u03b6 = 5 %";
+  const std::string label = "S, \u03b6 = 5 %", of = " that cannot be drawn";
+  // The file's lines: the header, then the rows from line 2; a blank line
+  // before the third row.
   const Case cases[] = {
-      {{"--form", "acceleration"}, 4, 2, 4, {label + ":2: skipping 2 median values"}},
+      {{"--form", "acceleration"}, 4, 2, 4, {"s.csv:3: skipping 2 median values" + of}},
       {{"--form", "acceleration", "--log"}, 3, 2, 3,
-       {label + ":2: skipping 1 ground value", label + ":2: skipping 2 median values",
-        label + ":3: skipping 1 one-sigma value"}},
-      {{"--form", "adrs"}, 4, 2, 4, {label + ":2: skipping 2 median values"}},
+       {"s.csv:3: skipping 1 ground value" + of, "s.csv:3: skipping 2 median values" + of,
+        "s.csv:5: skipping 1 one-sigma value" + of}},
+      {{"--form", "adrs"}, 4, 2, 4, {"s.csv:3: skipping 2 median values" + of}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
@@ -294,6 +312,32 @@ TEST(QuorPlotForms, SkippedValuesFollowTheAxes) {
   }
 }
 
+// Values at the ends of the double range: every form's document still
+// parses, with finite coordinates.
+TEST(QuorPlotForms, ExtremeValuesGiveFiniteCoordinates) {
+  const std::string csv =
+      "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec\n"
+      "S,0.05,1e-310,1.7976931348623157e308,1e-320,-1.7976931348623157e308\n"
+      "S,0.05,0.5,1e299,4.9e-324,1\n"
+      "S,0.05,1e300,1,2,3\n";
+  for (const char* form : {"tripartite", "acceleration", "displacement", "adrs"}) {
+    for (const bool log : {false, true}) {
+      if (log && std::string(form) == "adrs") continue;
+      SCOPED_TRACE(std::string(form) + (log ? " --log" : ""));
+      TempDir dir;
+      std::ofstream(dir.file("s.csv")) << csv;
+      std::vector<std::string> arguments = {"--form", form, "--output", "p.svg", "s.csv"};
+      if (log) arguments.push_back("--log");
+      const ProcessResult run = plot(dir, arguments);
+      EXPECT_EQ(0, run.exit_status) << run.errors;
+      const std::string svg = read_file(dir.file("p.svg"));
+      expect_well_formed(svg);
+      EXPECT_EQ(std::string::npos, svg.find("nan")) << "a coordinate that is not a number";
+      EXPECT_EQ(std::string::npos, svg.find("inf")) << "an infinite coordinate";
+    }
+  }
+}
+
 TEST(QuorPlotForms, CurvesChosenAndStandardInput) {
   TempDir dir;
   const std::string csv = csv_of(true, {{"", 1, 48, 36, 0.05}});
@@ -307,6 +351,15 @@ TEST(QuorPlotForms, CurvesChosenAndStandardInput) {
   EXPECT_EQ(std::string::npos, run.output.find(">ground motion</text>"));
   const ProcessResult median = plot(dir, {"--curves=median", "-"}, csv);
   EXPECT_EQ(1u, elements(median.output, "path", "curve").size());
+  // A quor file on standard input: all 149 rows, none lost to telling the
+  // two formats apart.
+  run_quor(dir.path, "1 1 48 36 0.05 quor.txt\n");
+  const ProcessResult quor = plot(dir, {"-"}, read_file(dir.file("quor.txt")));
+  EXPECT_EQ(0, quor.exit_status) << quor.errors;
+  const std::vector<std::size_t> quor_curves = elements(quor.output, "path", "curve");
+  ASSERT_EQ(3u, quor_curves.size());
+  EXPECT_EQ("standard input", attribute(quor.output, quor_curves[0], "data-file"));
+  EXPECT_EQ(149u, points_of(quor.output, quor_curves[0]).size());
 }
 
 struct BadInput {

@@ -182,4 +182,18 @@ TEST(QuorPlotImages, RendererFailureWritesNothing) {
   EXPECT_EQ("old picture", read_file(dir.file("old.png")));
 }
 
+// A build without librsvg refuses PNG and PDF with its reason.
+TEST(QuorPlotImages, WithoutLibrsvgOnlySvg) {
+  if (QUOR_HAVE_RSVG) GTEST_SKIP() << "built with librsvg: PNG and PDF are drawn";
+  TempDir dir;
+  three_spectra(dir);
+  for (const char* file : {"p.png", "p.pdf"}) {
+    const ProcessResult run = plot(dir, {"--output", file});
+    EXPECT_EQ(1, run.exit_status);
+    EXPECT_EQ("quor-plot: cannot draw the plot: this quor-plot was built without librsvg, so it writes SVG only\n",
+              run.errors);
+    EXPECT_FALSE(file_exists(dir.file(file)));
+  }
+}
+
 }  // namespace

@@ -21,9 +21,7 @@ LineStatus ended(std::size_t max_length, std::string& line) {
   return LineStatus::TooLong;
 }
 
-}  // namespace
-
-LineStatus read_line(std::FILE* in, std::size_t max_length, std::string& line) {
+LineStatus read_one_line(std::FILE* in, std::size_t max_length, std::string& line, bool skip_rest) {
   line.clear();
   errno = 0;
   for (;;) {
@@ -38,8 +36,18 @@ LineStatus read_line(std::FILE* in, std::size_t max_length, std::string& line) {
     }
     if (line.size() > max_length) {
       line.resize(max_length);
-      return skip_line(in);
+      return skip_rest ? skip_line(in) : LineStatus::TooLong;
     }
     line += static_cast<char>(c);
   }
+}
+
+}  // namespace
+
+LineStatus read_line(std::FILE* in, std::size_t max_length, std::string& line) {
+  return read_one_line(in, max_length, line, true);
+}
+
+LineStatus read_line_prefix(std::FILE* in, std::size_t max_length, std::string& line) {
+  return read_one_line(in, max_length, line, false);
 }

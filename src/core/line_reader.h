@@ -15,4 +15,9 @@ enum class LineStatus { Line, End, TooLong, Error };
 // stream before any byte of a line.
 LineStatus read_line(std::FILE* in, std::size_t max_length, std::string& line);
 
+// As read_line, but a line longer than max_length gives TooLong as soon as
+// that is known, the rest of it left unread: for a reader that stops at
+// such a line, so that an endless line ends the reading too.
+LineStatus read_line_prefix(std::FILE* in, std::size_t max_length, std::string& line);
+
 #endif  // QUOR_CORE_LINE_READER_H_

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kLargestLimit = 1e300;
 constexpr double kStepsWanted = 8;  // the step is the round number at or above range / this
 const char* const kMajorGrid = "#8c8c8c";
 const char* const kMinorGrid = "#d9d9d9";
@@ -68,8 +67,8 @@ std::string decade_grid(const PlotAxis& axis, const PlotArea& area, bool vertica
 }  // namespace
 
 AxisRange linear_range(double least, double most) {
-  const double low = std::clamp(std::min(least, 0.0), -kLargestLimit, 0.0);
-  const double high = std::clamp(std::max(most, 0.0), 0.0, kLargestLimit);
+  const double low = std::clamp(std::min(least, 0.0), -kLargestDrawable, 0.0);
+  const double high = std::clamp(std::max(most, 0.0), 0.0, kLargestDrawable);
   if (!(high > low)) return {0, 1, 0.2};
   const double wanted = (high - low) / kStepsWanted;
   const double magnitude = std::pow(10.0, std::floor(std::log10(wanted)));

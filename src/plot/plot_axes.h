@@ -5,8 +5,17 @@
 #include <cmath>
 #include <string>
 
-// Positive and finite: a value the logarithmic axes can show.
-inline bool drawable_on_log_axes(double value) { return std::isfinite(value) && value > 0; }
+// The values the axes may span: every grid value (1 to 9 times a power of
+// ten) of the decades they cover, and every position computed from one,
+// is then a finite normal double, however extreme the values drawn.
+constexpr double kSmallestDrawable = 1e-300;
+constexpr double kLargestDrawable = 1e300;  // itself not drawn
+// The two as the warnings name them.
+constexpr const char* kDrawableRange = "1e-300 to below 1e+300";
+
+// A value the logarithmic axes can show: within their span, so positive
+// and finite.
+inline bool drawable_on_log_axes(double value) { return value >= kSmallestDrawable && value < kLargestDrawable; }
 
 // Limits of an axis in its own coordinate (log10 of the value on a
 // logarithmic axis) and the labelled step: one decade, or 1, 2 or 5 × 10^k.
@@ -15,8 +24,8 @@ struct AxisRange {
 };
 
 // Round limits around the values and zero: whole multiples of a step of 1,
-// 2 or 5 × 10^k, five to ten steps from end to end. Values beyond ±1e300
-// are taken as ±1e300, so that every limit stays finite.
+// 2 or 5 × 10^k, five to ten steps from end to end. Values beyond
+// ±kLargestDrawable are taken as that, so that every limit stays finite.
 AxisRange linear_range(double least, double most);
 // Whole decades of log10 around positive values; at least one decade.
 AxisRange decade_range(double least, double most);

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cerrno>
-#include <cstring>
 
 #include "core/line_reader.h"
 #include "core/printable.h"
 #include "core/read_double.h"
+#include "core/system_error.h"
+#include "plot/spectrum_plot.h"
 
 namespace {
 
@@ -67,21 +67,12 @@ bool find_columns(const std::string& header, Columns& c, std::string& missing) {
   return true;
 }
 
-// The damping ratio as a percentage, to twelve digits so that 0.07 shows
-// as 7 and not as 7.000000000000001.
-std::string spectrum_label(const std::string& site, double damping) {
-  char percent[64];
-  const auto result = std::to_chars(percent, percent + sizeof percent, damping * 100, std::chars_format::general, 12);
-  const std::string zeta = "\u03b6 = " + std::string(percent, result.ptr) + " %";
-  return site.empty() ? zeta : site + ", " + zeta;
-}
-
 struct Reading {
   const std::string& name;
   int line_number = 1;
   std::string& error;
   bool fail(const std::string& message) {
-    error = name + ":" + std::to_string(line_number) + ": " + message;
+    error = printable(name) + ":" + std::to_string(line_number) + ": " + message;
     return false;
   }
 };
@@ -113,19 +104,22 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
                     printable(fields[c.damping]) + " continue after another spectrum's");
     }
     keys.push_back(key);
-    tables.push_back({spectrum_label(fields[c.site], damping), {}});
+    tables.push_back({spectrum_label(fields[c.site], damping), {}, r.name, {}});
   }
   tables.back().rows.push_back(row);
+  tables.back().lines.push_back(r.line_number);
   return true;
 }
 
 }  // namespace
 
-bool is_spectrum_csv_header(const std::string& first_line) { return first_line.rfind("site,", 0) == 0; }
-
-bool read_spectrum_csv(std::FILE* in, const std::string& name, const std::string& header, UnitSystem units,
-                       std::vector<SpectrumTable>& tables, std::string& error) {
+bool read_spectrum_csv(std::FILE* in, const std::string& name, UnitSystem units, std::vector<SpectrumTable>& tables,
+                       std::string& error) {
   Reading r{name, 1, error};
+  std::string header;
+  const LineStatus read = read_line_prefix(in, kLongestLine, header);
+  if (read == LineStatus::Error) return r.fail(error_reason(last_error()));
+  if (read == LineStatus::TooLong) return r.fail("line longer than " + std::to_string(kLongestLine) + " bytes");
   Columns c;
   std::string missing;
   if (!find_columns(header, c, missing)) return r.fail("no column " + missing + " in the header");
@@ -136,10 +130,10 @@ bool read_spectrum_csv(std::FILE* in, const std::string& name, const std::string
   const std::size_t first_table = tables.size();
   std::vector<std::string> keys, fields;
   for (std::string line;;) {
-    const LineStatus status = read_line(in, kLongestLine, line);
+    const LineStatus status = read_line_prefix(in, kLongestLine, line);
     if (status == LineStatus::End) break;
     ++r.line_number;
-    if (status == LineStatus::Error) return r.fail(std::strerror(errno));
+    if (status == LineStatus::Error) return r.fail(error_reason(last_error()));
     if (status == LineStatus::TooLong) return r.fail("line longer than " + std::to_string(kLongestLine) + " bytes");
     if (line.empty()) continue;
     if (!split_fields(line, fields)) return r.fail("a quoted field is not closed");

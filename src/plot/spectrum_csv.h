@@ -11,15 +11,12 @@
 #include "core/design.h"
 #include "plot/spectrum_table.h"
 
-// True when a file's first line is such a header.
-bool is_spectrum_csv_header(const std::string& first_line);
-
-// Reads the lines after the header (already read from `in`) into one table
-// per spectrum, labelled "SITE, ζ = 5 %" (without "SITE, " for a spectrum
-// of no site). The columns are found by name in any order; only the
-// period and the pseudo-velocities are read, in the units their names give,
-// which must be `units`. False with a message naming `name` and the line.
-bool read_spectrum_csv(std::FILE* in, const std::string& name, const std::string& header, UnitSystem units,
-                       std::vector<SpectrumTable>& tables, std::string& error);
+// Reads the whole csv from `in`: one table per spectrum, labelled by
+// spectrum_label. The columns are found by name in any order; only the
+// period and the pseudo-velocities are read, in the units their names
+// give, which must be `units`. False with a message naming `name` and the
+// line.
+bool read_spectrum_csv(std::FILE* in, const std::string& name, UnitSystem units, std::vector<SpectrumTable>& tables,
+                       std::string& error);
 
 #endif  // QUOR_PLOT_SPECTRUM_CSV_H_

@@ -4,11 +4,14 @@
 #include "plot/spectrum_plot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <utility>
 
+#include "core/printable.h"
 #include "core/spectrum_values.h"
+#include "core/xml_text.h"
 #include "plot/plot_axes.h"
 #include "plot/plot_legend.h"
 #include "plot/svg_elements.h"
@@ -188,7 +191,7 @@ std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, con
                       " data-spectrum=\"all\" data-file=\"\"");
   }
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    const std::string data = " data-spectrum=\"" + std::to_string(i) + "\" data-file=\"" + escaped(tables[i].name) + "\"";
+    const std::string data = " data-spectrum=\"" + std::to_string(i) + "\" data-file=\"" + xml_text(tables[i].name) + "\"";
     for (const CurveKind& kind : kKinds) {
       if (!(o.curves.*kind.chosen) || (shared && kind.value == &SpectrumRow::ground)) continue;
       svg += curve_path(f, o, tables[i], kind, spectrum_style(i, kind), data);
@@ -229,17 +232,24 @@ std::string period_lines(const Frame& f, UnitSystem units) {
   return svg;
 }
 
+// The curve a spectrum's legend swatch shows: its median when drawn, else
+// the first other curve of its own; null when it has none of its own.
+const CurveKind* swatch_kind(const PlotOptions& o, bool shared) {
+  static const CurveKind* const kOrder[] = {&kKinds[1], &kKinds[2], &kKinds[0]};
+  const auto own = [&](const CurveKind* kind) {
+    return o.curves.*kind->chosen && !(shared && kind->value == &SpectrumRow::ground);
+  };
+  const auto found = std::find_if(std::begin(kOrder), std::end(kOrder), own);
+  return found != std::end(kOrder) ? *found : nullptr;
+}
+
 std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables, const PlotOptions& o,
                                         bool shared) {
   std::vector<LegendEntry> entries;
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    for (const CurveKind& kind : kKinds) {
-      if (!(o.curves.*kind.chosen) || (shared && kind.value == &SpectrumRow::ground)) continue;
-      const CurveStyle style = spectrum_style(i, kKinds[1]);
-      entries.push_back({tables[i].name, "legend-spectrum", style.colour,
-                         o.curves.median ? style.dash : spectrum_style(i, kind).dash,
-                         o.curves.median ? style.width : spectrum_style(i, kind).width});
-      break;
+  if (const CurveKind* kind = swatch_kind(o, shared)) {
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      const CurveStyle style = spectrum_style(i, *kind);
+      entries.push_back({tables[i].name, "legend-spectrum", style.colour, style.dash, style.width});
     }
   }
   for (const CurveKind& kind : kKinds) {
@@ -283,6 +293,15 @@ bool plot_form_named(const std::string& name, PlotForm& form) {
   return false;
 }
 
+// Twelve digits of the percentage, so that 0.07 shows as 7 and not as
+// 7.000000000000001.
+std::string spectrum_label(const std::string& site, double damping) {
+  char percent[64];
+  const auto result = std::to_chars(percent, percent + sizeof percent, damping * 100, std::chars_format::general, 12);
+  const std::string zeta = "\u03b6 = " + std::string(percent, result.ptr) + " %";
+  return site.empty() ? zeta : site + ", " + zeta;
+}
+
 std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options) {
   const Frame f = frame_for(tables, options);
   const bool shared = ground_shared(tables);
@@ -296,7 +315,7 @@ std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOpt
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
          "\" viewBox=\"0 0 " + width + " " + height + "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
-  svg += "<title>" + escaped(options.title) + "</title>\n";
+  svg += "<title>" + xml_text(options.title) + "</title>\n";
   svg += "<defs><clipPath id=\"plot-area\">" +
          svg_rect(f.area.left, f.area.top, f.area.width, f.area.height, "") + "</clipPath></defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
@@ -310,9 +329,13 @@ std::vector<std::string> skipped_value_warnings(const SpectrumTable& table, cons
   std::vector<std::string> warnings;
   const auto warn = [&](const char* column, int count, int first) {
     if (count == 0) return;
-    warnings.push_back(table.name + ":" + std::to_string(first) + ": skipping " + std::to_string(count) + " " + column +
-                       (count == 1 ? " value" : " values") + " that cannot be drawn (not a" +
-                       (log ? " positive" : "") + " finite number, or on a row whose period is not)");
+    // A spectrum of a csv is named by the file and the line of the row.
+    const std::size_t row = static_cast<std::size_t>(first);
+    const std::string where = table.source.empty() ? printable(table.name) + ":" + std::to_string(row)
+                                                   : printable(table.source) + ":" + std::to_string(table.lines.at(row - 1));
+    const std::string values = log ? std::string("a positive number from ") + kDrawableRange : "a finite number";
+    warnings.push_back(where + ": skipping " + std::to_string(count) + " " + column + (count == 1 ? " value" : " values") +
+                       " that cannot be drawn (not " + values + ", or on a row whose period is not)");
   };
   int count = 0, first = 0;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {

@@ -2,6 +2,7 @@
 #ifndef QUOR_PLOT_SPECTRUM_TABLE_H_
 #define QUOR_PLOT_SPECTRUM_TABLE_H_
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,17 @@
 struct SpectrumTable {
   std::string name;
   std::vector<SpectrumRow> rows;
+  // For a spectrum among others in one file: the file, and each row's
+  // line in it. Empty for a file of one spectrum, whose name is the file.
+  std::string source;
+  std::vector<int> lines;
 };
 
 // Reads a file as quor writes it: exactly kSpectrumRows lines of four
 // numbers. False with a message naming the file and line otherwise.
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error);
+// The same from a stream open for reading, named `name` in the table and
+// the messages; the stream is left open.
+bool read_spectrum_stream(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error);
 
 #endif  // QUOR_PLOT_SPECTRUM_TABLE_H_

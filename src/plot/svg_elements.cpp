@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/xml_text.h"
+
 std::string svg_number(double value, int decimals) {
   char text[400];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
@@ -12,20 +14,6 @@ std::string round_value(double value) {
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
   return std::string(text, result.ptr);
-}
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::string svg_line(double x1, double y1, double x2, double y2, const char* colour, double width,
@@ -41,7 +29,7 @@ std::string svg_rect(double x, double y, double width, double height, const std:
 }
 
 std::string svg_text(double x, double y, const std::string& content, const std::string& attributes) {
-  return "<text x=\"" + svg_number(x) + "\" y=\"" + svg_number(y) + "\"" + attributes + ">" + escaped(content) +
+  return "<text x=\"" + svg_number(x) + "\" y=\"" + svg_number(y) + "\"" + attributes + ">" + xml_text(content) +
          "</text>\n";
 }
 

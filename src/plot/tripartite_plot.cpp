@@ -47,6 +47,8 @@ std::string diagonal_family(const PlotAxis& x, const PlotAxis& y, const Diagonal
     for (int m = 1; m <= 9; ++m) {
       const double labelled = m * std::pow(10.0, decade);
       const double offset = std::log10(labelled) - shift;
+      // Past the double range, for axes that span hundreds of decades.
+      if (!std::isfinite(offset)) continue;
       // The part of the line inside the area, as a range of log10 T.
       double u1 = u_low, u2 = u_high;
       if (d.slope < 0) {

@@ -71,7 +71,7 @@ bool apply_option(const std::string& name, const std::string& value, PlotCommand
       options.plot.units = value == "english" ? UnitSystem::English : UnitSystem::Metric;
       return true;
     }
-    error = "--units must be english or metric, not \"" + value + "\"";
+    error = "--units must be english or metric, not \"" + printable(value) + "\"";
   } else if (name == "--output") {
     options.output = value;
     return true;
@@ -162,11 +162,11 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotComma
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     if (!takes_value(name)) {
-      error = "unknown option " + arg;
+      error = "unknown option " + printable(arg);
       return PlotCommand::UsageError;
     }
     if (equals == std::string::npos && i + 1 >= args.size()) {
-      error = "option " + name + " needs a value";
+      error = "option " + printable(name) + " needs a value";
       return PlotCommand::UsageError;
     }
     const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);

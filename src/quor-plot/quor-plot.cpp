@@ -1,14 +1,17 @@
 // quor-plot: reads quor's spectrum files and quor-spectrum's csv and writes
 // their plot.
 // Every file is read and checked before anything is written, so that bad
-// input leaves no output file.
+// input leaves no output file, and the output is written so that a failure
+// loses nothing (core/safe_output.h).
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/line_reader.h"
+#include "core/printable.h"
+#include "core/safe_output.h"
+#include "core/system_error.h"
 #include "plot/spectrum_csv.h"
 #include "plot/spectrum_plot.h"
 #include "plot/spectrum_table.h"
@@ -23,50 +26,80 @@ constexpr int kUsageError = 2;
 
 void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-plot: %s\n", message.c_str()); }
 
-// Writes the whole document; a file that cannot be written completely is
-// removed rather than left half written.
-bool write_output(const std::string& path, const std::string& svg) {
-  if (path.empty()) return std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size() && std::fflush(stdout) == 0;
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) {
-    complain("cannot create " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  const bool written = std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
-  const int error = errno;
-  if (std::fclose(out) == 0 && written) return true;
-  complain("cannot write " + path + ": " + std::strerror(written ? errno : error));
-  (void)std::remove(path.c_str());
+// A reader that leaves or a file size limit must make the write fail, to
+// be reported, rather than end the program before it can clean up.
+void ignore_write_signals() {
+#ifdef SIGPIPE
+  (void)std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+  (void)std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+bool write_standard_output(const std::string& bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
+  complain("cannot write standard output: " + error_reason(last_error()));
   return false;
 }
 
-// A csv header is a short line; reading the first line of a quor file
-// this far tells the two apart.
-constexpr std::size_t kLongestHeader = 4096;
+bool write_file(const std::string& path, const std::string& bytes) {
+  SafeOutput out;
+  if (const int error = open_safe_output(out, path); error != 0) {
+    complain("cannot create " + printable(path) + ": " + error_reason(error));
+    return false;
+  }
+  write_safe_output(out, bytes);
+  if (const int error = commit_safe_output(out); error != 0) {
+    complain("cannot write " + printable(path) + ": " + error_reason(error));
+    return false;
+  }
+  return true;
+}
+
+// The plot must never replace one of the files it is drawn from.
+bool output_is_an_input(const PlotCommandLine& options) {
+  if (options.output.empty()) return false;
+  for (const std::string& file : options.files) {
+    if (!same_file(options.output, file)) continue;
+    complain("--output " + printable(options.output) + " is the input file " + printable(file) + "; nothing written");
+    return true;
+  }
+  return false;
+}
+
 const char* const kStandardInput = "standard input";
 
-// The spectra of one input: every spectrum of a csv, or one quor file.
+// The spectra of one input: every spectrum of a csv, or one quor file. The
+// first byte tells them apart: a csv starts with its header's "site", a
+// quor file with the blanks before its first number.
 bool read_input(const std::string& path, UnitSystem units, std::vector<SpectrumTable>& tables, std::string& error) {
   const bool standard_input = path == "-";
   std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
-  std::string first;
-  const bool csv = in != nullptr && read_line(in, kLongestHeader, first) == LineStatus::Line &&
-                   is_spectrum_csv_header(first);
-  bool read = false;
-  if (csv) read = read_spectrum_csv(in, standard_input ? kStandardInput : path, first, units, tables, error);
-  if (in != nullptr && !standard_input) (void)std::fclose(in);
-  if (csv) return read;
-  if (standard_input) {
-    error = std::string(kStandardInput) + ": only quor-spectrum's csv is read from standard input";
-    return false;
+  if (in == nullptr) {
+    tables.emplace_back();
+    return read_spectrum_table(path, tables.back(), error);  // for its message
   }
-  tables.emplace_back();
-  return read_spectrum_table(path, tables.back(), error);
+  const std::string name = standard_input ? kStandardInput : path;
+  const int first = std::getc(in);
+  const bool csv = first == 's';
+  if (first != EOF) (void)std::ungetc(first, in);
+  bool read = false;
+  if (csv) {
+    read = read_spectrum_csv(in, name, units, tables, error);
+  } else {
+    tables.emplace_back();
+    read = read_spectrum_stream(in, name, tables.back(), error);
+  }
+  if (!standard_input) (void)std::fclose(in);
+  return read;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignore_write_signals();
   PlotCommandLine options;
   std::string error;
   switch (parse_plot_arguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -83,6 +116,7 @@ int main(int argc, char** argv) {
     case PlotCommand::Draw:
       break;
   }
+  if (output_is_an_input(options)) return kBadInput;
   std::vector<SpectrumTable> tables;
   for (const std::string& file : options.files) {
     const std::size_t first = tables.size();
@@ -99,5 +133,6 @@ int main(int argc, char** argv) {
     complain("cannot draw the plot: " + error);
     return kBadInput;
   }
-  return write_output(options.output, image) ? 0 : kBadInput;
+  const bool written = options.output.empty() ? write_standard_output(image) : write_file(options.output, image);
+  return written ? 0 : kBadInput;
 }
