@@ -252,6 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-a: \"48abc\" is not a finite decimal number"}},
         BadInput{"Infinity", {"-a", "1", "--velocity=inf", "-d", "36"}, 2,
                  {"--velocity: \"inf\" is not a finite decimal number"}},
+        // The option is named as typed, without its attached value.
+        BadInput{"AttachedValueNamedInMessage", {"-a", "1", "-v", "48", "--displacement=36.0.0"}, 2,
+                 {"quor-spectrum: --displacement: \"36.0.0\" is not a finite decimal number\n"}},
         BadInput{"NotANumberDamping", with(kEnglishSite, {"-z", "0.05,nan"}), 2,
                  {"-z: \"nan\" is not a finite decimal number"}},
         BadInput{"EmptyDampingInList", with(kEnglishSite, {"-z", "0.05,"}), 2, {"-z: \"\" is not"}},

@@ -1,23 +1,24 @@
 #include "core/shortest_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
-// Longer than any shortest double: "-2.2250738585072014e-308" is 24.
-constexpr std::size_t kLongestNumber = 32;
+constexpr std::string_view kNotANumber = "nan";
 
 }  // namespace
 
+char* write_shortest(char* at, double value) {
+  if (std::isnan(value)) return std::copy(kNotANumber.begin(), kNotANumber.end(), at);
+  return std::to_chars(at, at + kLongestShortest, value).ptr;
+}
+
 void append_shortest(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out += "nan";
-    return;
-  }
-  char digits[kLongestNumber];
-  const std::to_chars_result end = std::to_chars(digits, digits + kLongestNumber, value);
-  out.append(digits, end.ptr);
+  char digits[kLongestShortest];
+  out.append(digits, static_cast<std::size_t>(write_shortest(digits, value) - digits));
 }
 
 std::string shortest(double value) {

@@ -1,5 +1,8 @@
 #include "core/spectrum_csv.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
 
@@ -28,14 +31,48 @@ void append_number(std::string& out, double value) {
   append_shortest(out, value);
 }
 
-void append_row(std::string& out, UnitSystem units, const SpectrumRow& row) {
-  append_shortest(out, row.period);
-  for (const SpectrumCurve curve : kCurves) append_number(out, curve_value(row, curve));
-  for (const SpectrumCurve curve : kCurves) {
-    append_number(out, pseudo_acceleration(units, curve_value(row, curve), row.period));
+std::uint64_t bits_of(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Writes ",ground,median,sigma" of one quantity. A curve that is the very
+// number of the ground curve (every row of bands 1 and 7) copies its text
+// instead of formatting it again: formatting is most of a large table's
+// time.
+char* write_curves(char* at, double ground, double median, double sigma) {
+  *at++ = ',';
+  const char* const ground_text = at;
+  at = write_shortest(at, ground);
+  const auto ground_length = static_cast<std::size_t>(at - ground_text);
+  for (const double value : {median, sigma}) {
+    *at++ = ',';
+    if (bits_of(value) == bits_of(ground)) {
+      std::memcpy(at, ground_text, ground_length);
+      at += ground_length;
+    } else {
+      at = write_shortest(at, value);
+    }
   }
-  for (const SpectrumCurve curve : kCurves) append_number(out, deformation(units, curve_value(row, curve), row.period));
-  out += '\n';
+  return at;
+}
+
+// The ten numbers of a row: period, then psv, psa and sd of each curve.
+constexpr std::size_t kRowNumbers = 10;
+
+// Built in a buffer of its own and appended once.
+void append_row(std::string& out, UnitSystem units, const SpectrumRow& row) {
+  const double t = row.period;
+  char line[kRowNumbers * (kLongestShortest + 1) + 1];
+  char* at = write_shortest(line, t);
+  at = write_curves(at, row.ground, row.median, row.sigma);
+  at = write_curves(at, pseudo_acceleration(units, row.ground, t), pseudo_acceleration(units, row.median, t),
+                    pseudo_acceleration(units, row.sigma, t));
+  at = write_curves(at, deformation(units, row.ground, t), deformation(units, row.median, t),
+                    deformation(units, row.sigma, t));
+  *at++ = '\n';
+  out.append(line, static_cast<std::size_t>(at - line));
 }
 
 }  // namespace

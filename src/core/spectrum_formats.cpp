@@ -1,5 +1,8 @@
 #include "core/spectrum_formats.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/curve_file.h"
 #include "core/spectrum_csv.h"
 #include "core/spectrum_file.h"
@@ -37,20 +40,18 @@ void append_quor_spectrum(std::string& out, const Spectrum& spectrum) {
 }  // namespace
 
 bool spectrum_format_named(std::string_view name, SpectrumFormat& format) {
-  for (const FormatName& entry : kFormatNames) {
-    if (name == entry.name) {
-      format = entry.format;
-      return true;
-    }
-  }
-  return false;
+  const FormatName* const end = std::end(kFormatNames);
+  const FormatName* const found =
+      std::find_if(std::begin(kFormatNames), end, [&](const FormatName& entry) { return name == entry.name; });
+  if (found != end) format = found->format;
+  return found != end;
 }
 
 const char* spectrum_format_name(SpectrumFormat format) {
-  for (const FormatName& entry : kFormatNames) {
-    if (format == entry.format) return entry.name;
-  }
-  return "";
+  const FormatName* const end = std::end(kFormatNames);
+  const FormatName* const found =
+      std::find_if(std::begin(kFormatNames), end, [&](const FormatName& entry) { return format == entry.format; });
+  return found != end ? found->name : "";
 }
 
 bool holds_many_spectra(SpectrumFormat format) {

@@ -4,7 +4,9 @@
 // the whole argument must be one finite decimal number.
 #include "quor-spectrum/spectrum_command.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "core/printable.h"
@@ -18,16 +20,16 @@ struct OptionName {
   const char* long_name;
   char short_name;  // 0 for none
   Option option;
-  bool takes_value;
 };
 
+// Every option takes a value but --help and --version.
 constexpr OptionName kOptions[] = {
-    {"--units", 0, Option::Units, true},         {"--acceleration", 'a', Option::Acceleration, true},
-    {"--velocity", 'v', Option::Velocity, true}, {"--displacement", 'd', Option::Displacement, true},
-    {"--damping", 'z', Option::Damping, true},   {"--sites", 0, Option::Sites, true},
-    {"--format", 'f', Option::Format, true},     {"--curve", 0, Option::Curve, true},
-    {"--output", 'o', Option::Output, true},     {"--help", 'h', Option::Help, false},
-    {"--version", 0, Option::Version, false}};
+    {"--units", 0, Option::Units},         {"--acceleration", 'a', Option::Acceleration},
+    {"--velocity", 'v', Option::Velocity}, {"--displacement", 'd', Option::Displacement},
+    {"--damping", 'z', Option::Damping},   {"--sites", 0, Option::Sites},
+    {"--format", 'f', Option::Format},     {"--curve", 0, Option::Curve},
+    {"--output", 'o', Option::Output},     {"--help", 'h', Option::Help},
+    {"--version", 0, Option::Version}};
 
 // What the parse has seen beyond the command line's own record.
 struct ParseState {
@@ -37,27 +39,20 @@ struct ParseState {
 
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
 
-const OptionName* find_option(std::string_view argument, std::string_view& attached, bool& has_attached) {
-  has_attached = false;
-  if (argument.substr(0, 2) == "--") {
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    if (equals != std::string_view::npos) {
-      attached = argument.substr(equals + 1);
-      has_attached = true;
-    }
-    for (const OptionName& option : kOptions) {
-      if (name == option.long_name) return &option;
-    }
-    return nullptr;
-  }
-  for (const OptionName& option : kOptions) {
-    if (option.short_name == 0 || argument[1] != option.short_name) continue;
-    has_attached = argument.size() > 2;
-    attached = argument.substr(2);
-    return &option;
-  }
-  return nullptr;
+// The option an argument names, its name as typed ("--units", "-a") and
+// the value attached to it, if any ("--units=metric", "-a1").
+const OptionName* find_option(std::string_view argument, std::string_view& name, std::string_view& attached,
+                              bool& has_attached) {
+  const bool is_long = argument.substr(0, 2) == "--";
+  const std::size_t name_end = is_long ? argument.find('=') : 2;
+  name = argument.substr(0, name_end);
+  has_attached = name_end < argument.size();
+  if (has_attached) attached = argument.substr(is_long ? name_end + 1 : name_end);
+  const OptionName* const end = std::end(kOptions);
+  const OptionName* const found = std::find_if(std::begin(kOptions), end, [&](const OptionName& option) {
+    return is_long ? name == option.long_name : option.short_name != 0 && name[1] == option.short_name;
+  });
+  return found == end ? nullptr : found;
 }
 
 bool read_option_number(std::string_view shown, std::string_view text, double& value, std::string& error) {
@@ -72,11 +67,9 @@ bool read_dampings(std::string_view shown, std::string_view text, std::vector<do
     const std::size_t comma = text.find(',');
     double value = 0;
     if (!read_option_number(shown, text.substr(0, comma), value, error)) return false;
-    for (const double earlier : dampings) {
-      if (earlier == value) {
-        error = std::string(shown) + ": damping ratio " + quoted(text.substr(0, comma)) + " given twice";
-        return false;
-      }
+    if (std::find(dampings.begin(), dampings.end(), value) != dampings.end()) {
+      error = std::string(shown) + ": damping ratio " + quoted(text.substr(0, comma)) + " given twice";
+      return false;
     }
     dampings.push_back(value);
     if (comma == std::string_view::npos) return true;
@@ -183,14 +176,13 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
       error = "unexpected argument " + quoted(arg) + " (quor-spectrum takes options only)";
       return SpectrumCommand::UsageError;
     }
-    std::string_view value;
+    std::string_view name, value;
     bool has_value = false;
-    const OptionName* option = find_option(arg, value, has_value);
+    const OptionName* option = find_option(arg, name, value, has_value);
     if (option == nullptr) {
       error = "unknown option " + quoted(arg);
       return SpectrumCommand::UsageError;
     }
-    const std::string_view shown = arg.substr(0, arg.size() - (has_value ? value.size() : 0));
     if (option->option == Option::Help || option->option == Option::Version) {
       if (has_value) {
         error = std::string(option->long_name) + " takes no value";
@@ -205,7 +197,6 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
       }
       value = args[++i];
     }
-    const std::string_view name = shown.back() == '=' ? shown.substr(0, shown.size() - 1) : shown;
     if (!apply_option(option->option, printable(name), value, command, state, error)) {
       return SpectrumCommand::UsageError;
     }
