@@ -112,7 +112,10 @@ void set_outputs(const PageInput& page, UnitSystem units, const std::vector<Spec
     std::string file;
     for (const SpectrumRow& row : spectra[i].rows) file += spectrum_row_text(row);
     result.spectra.push_back({labels[i], file});
-    tables.push_back({"\u03b6 = " + labels[i], {spectra[i].rows.begin(), spectra[i].rows.end()}});
+    SpectrumTable table;
+    table.name = "\u03b6 = " + labels[i];
+    table.rows.assign(spectra[i].rows.begin(), spectra[i].rows.end());
+    tables.push_back(table);
   }
   result.csv = all_in_format(SpectrumFormat::Csv, units, spectra);
   result.json = all_in_format(SpectrumFormat::Json, units, spectra);
