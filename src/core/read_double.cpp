@@ -6,8 +6,9 @@
 #include "core/read_double.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
+
+#include "core/double_from_chars.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ bool read_double(std::string_view text, double& value) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   double parsed = 0;
-  const auto result = std::from_chars(begin, end, parsed);
+  const auto result = double_from_chars(begin, end, parsed);
   if (result.ptr != end || text.empty()) return false;
   if (result.ec == std::errc()) {
     value = parsed;

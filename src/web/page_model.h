@@ -1,0 +1,45 @@
+// What the web page shows for one set of typed inputs: the dialogue's run
+// for each damping ratio, computed and formatted by the core.
+#ifndef QUOR_WEB_PAGE_MODEL_H_
+#define QUOR_WEB_PAGE_MODEL_H_
+
+#include <string>
+#include <vector>
+
+// The inputs as typed, before any reading or conversion.
+struct PageInput {
+  int units = 1;  // the dialogue's unit answer: 1 is English, any other metric
+  std::string acceleration, velocity, displacement;
+  std::string damping;  // one or more ratios, comma-separated
+  std::string form = "tripartite";  // the plot's form, as quor-plot names it
+};
+
+enum class PageStatus {
+  Accepted = 0,
+  InputError = 1,  // the dialogue's input check rejects the peak values
+  Unreadable = 2,  // the peak values pass, but the damping ratios cannot be used
+};
+
+struct PageSpectrum {
+  std::string label;  // the damping ratio as typed, without blanks around it
+  std::string file;   // the spectrum file quor writes, with "\n" line endings
+};
+
+struct PageResult {
+  PageStatus status = PageStatus::InputError;
+  std::string reason;  // plain sentences saying what is wrong; empty when accepted
+  std::string t1, t2;  // the cross-over periods as the dialogue prints them
+  std::vector<PageSpectrum> spectra;  // one per damping ratio, when accepted
+  // When accepted: all the spectra as quor-spectrum writes them in csv and
+  // in JSON, and their plot.
+  std::string csv, json;
+  std::string svg;
+};
+
+// The most damping ratios one page draws: the plot's colours repeat after
+// this many.
+constexpr std::size_t kMaxDampingRatios = 6;
+
+PageResult compute_page(const PageInput& input);
+
+#endif  // QUOR_WEB_PAGE_MODEL_H_

@@ -1,0 +1,83 @@
+// Each exported function is a plain translation to and from the page's
+// model; the module keeps no state between calls.
+#include "web/quor_web.h"
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "web/page_model.h"
+
+#ifdef __wasm__
+#define QUOR_EXPORT(name) __attribute__((export_name(name)))
+#else
+#define QUOR_EXPORT(name)
+#endif
+
+namespace {
+
+std::string text_at(const char* bytes, std::uint32_t size) { return size == 0 ? "" : std::string(bytes, size); }
+
+const std::string* part_of(const PageResult* result, std::int32_t part, std::uint32_t index) {
+  const bool spectrum = index < result->spectra.size();
+  switch (part) {
+    case kQuorReason: return &result->reason;
+    case kQuorPeriod1: return &result->t1;
+    case kQuorPeriod2: return &result->t2;
+    case kQuorSvg: return &result->svg;
+    case kQuorLabel: return spectrum ? &result->spectra[index].label : nullptr;
+    case kQuorFile: return spectrum ? &result->spectra[index].file : nullptr;
+    case kQuorCsv: return &result->csv;
+    case kQuorJson: return &result->json;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_EXPORT("quor_alloc") char* quor_alloc(std::uint32_t size) {
+  return static_cast<char*>(std::malloc(size == 0 ? 1 : size));
+}
+
+QUOR_EXPORT("quor_free") void quor_free(char* bytes) { std::free(bytes); }
+
+QUOR_EXPORT("quor_compute")
+PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint32_t acceleration_size,
+                         const char* velocity, std::uint32_t velocity_size, const char* displacement,
+                         std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
+                         const char* form, std::uint32_t form_size) {
+  PageInput input;
+  input.units = units;
+  input.acceleration = text_at(acceleration, acceleration_size);
+  input.velocity = text_at(velocity, velocity_size);
+  input.displacement = text_at(displacement, displacement_size);
+  input.damping = text_at(damping, damping_size);
+  input.form = text_at(form, form_size);
+  auto* result = new (std::nothrow) PageResult;
+  if (result != nullptr) *result = compute_page(input);
+  return result;
+}
+
+QUOR_EXPORT("quor_status") std::int32_t quor_status(const PageResult* result) {
+  return static_cast<std::int32_t>(result->status);
+}
+
+QUOR_EXPORT("quor_spectrum_count") std::uint32_t quor_spectrum_count(const PageResult* result) {
+  return static_cast<std::uint32_t>(result->spectra.size());
+}
+
+QUOR_EXPORT("quor_text") const char* quor_text(const PageResult* result, std::int32_t part, std::uint32_t index) {
+  const std::string* text = part_of(result, part, index);
+  return text != nullptr ? text->data() : "";
+}
+
+QUOR_EXPORT("quor_text_size")
+std::uint32_t quor_text_size(const PageResult* result, std::int32_t part, std::uint32_t index) {
+  const std::string* text = part_of(result, part, index);
+  return text != nullptr ? static_cast<std::uint32_t>(text->size()) : 0;
+}
+
+QUOR_EXPORT("quor_release") void quor_release(PageResult* result) { delete result; }
+}

@@ -1,0 +1,43 @@
+// The C interface the web page calls. Texts pass through the module's
+// memory as a pointer and a size in bytes, UTF-8, not terminated. The
+// caller allocates its input texts with quor_alloc, gets a result from
+// quor_compute, reads it with the accessors and frees both.
+#ifndef QUOR_WEB_QUOR_WEB_H_
+#define QUOR_WEB_QUOR_WEB_H_
+
+#include <cstdint>
+
+struct PageResult;
+
+// The parts of a result that are texts.
+enum QuorPart : std::int32_t {
+  kQuorReason = 0,
+  kQuorPeriod1 = 1,
+  kQuorPeriod2 = 2,
+  kQuorSvg = 3,
+  kQuorLabel = 4,  // of spectrum `index`
+  kQuorFile = 5,   // of spectrum `index`
+  kQuorCsv = 6,
+  kQuorJson = 7,
+};
+
+extern "C" {
+// Null when the memory cannot be had.
+char* quor_alloc(std::uint32_t size);
+void quor_free(char* bytes);
+
+// Null when the memory for the result cannot be had.
+PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint32_t acceleration_size,
+                         const char* velocity, std::uint32_t velocity_size, const char* displacement,
+                         std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
+                         const char* form, std::uint32_t form_size);
+// A PageStatus value.
+std::int32_t quor_status(const PageResult* result);
+std::uint32_t quor_spectrum_count(const PageResult* result);
+// A part that does not exist is empty.
+const char* quor_text(const PageResult* result, std::int32_t part, std::uint32_t index);
+std::uint32_t quor_text_size(const PageResult* result, std::int32_t part, std::uint32_t index);
+void quor_release(PageResult* result);
+}
+
+#endif  // QUOR_WEB_QUOR_WEB_H_

@@ -1,0 +1,146 @@
+// The page's model of a run: which inputs the dialogue's check rejects,
+// what it says, and the cross-over periods as the dialogue prints them;
+// and the C interface the page calls.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "web/page_model.h"
+#include "web/quor_web.h"
+
+namespace {
+
+struct PageCase {
+  const char* name;
+  PageInput input;
+  PageStatus status;
+  const char* t1;
+  const char* t2;
+  const char* reason;  // a part of the reason that must be there
+  std::size_t spectra;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class PageModel : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PageModel, StatusPeriodsAndReason) {
+  const PageCase& c = GetParam();
+  const PageResult result = compute_page(c.input);
+  EXPECT_EQ(c.status, result.status);
+  EXPECT_EQ(c.t1, result.t1);
+  EXPECT_EQ(c.t2, result.t2);
+  EXPECT_NE(std::string::npos, result.reason.find(c.reason)) << result.reason;
+  EXPECT_EQ(c.status == PageStatus::Accepted, result.reason.empty()) << result.reason;
+  EXPECT_EQ(c.spectra, result.spectra.size());
+  EXPECT_EQ(c.status == PageStatus::Accepted, !result.svg.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PageModel,
+    testing::Values(
+        // T1 = 2π·48/386 = 0.78133, T2 = 2π·36/48 = 4.71239.
+        PageCase{"English", {1, "1", "48", "36", "0.05"}, PageStatus::Accepted, "   0.781", "   4.712", "", 1},
+        // Blanks around a field are skipped, as the dialogue skips them,
+        // and a "+" is allowed before the digits.
+        PageCase{"BlanksAndPlus", {1, " +1 ", "48\t", " 36", " 0.05 , 0.02,0.1 "}, PageStatus::Accepted,
+                 "   0.781", "   4.712", "", 3},
+        // 900 mm is 0.9 m: T1 = 2π·0.5/2 = 1.5708, T2 = 2π·0.9/0.5 = 11.3097.
+        PageCase{"Metric", {2, "2", "0.5", "900", "0.05"}, PageStatus::Accepted, "   1.571", "  11.310", "", 1},
+        PageCase{"VelocitySquaredAboveProduct", {2, "1", "1", "100", "0.05"}, PageStatus::InputError,
+                 "   6.283", "   0.628", "below cross-over period 1", 0},
+        // A field that cannot be read leaves every later one at zero, as
+        // in the dialogue: 0/0 twice.
+        PageCase{"AccelerationNotANumber", {1, "x", "48", "36", "0.05"}, PageStatus::InputError, "     nan",
+                 "     nan", "acceleration \u201cx\u201d is not a number", 0},
+        PageCase{"VelocityEmpty", {1, "1", "", "36", "0.05"}, PageStatus::InputError, "   0.000", "     nan",
+                 "velocity is empty", 0},
+        // The dialogue never reads "inf" as a number.
+        PageCase{"DisplacementInfinite", {1, "1", "48", "inf", "0.05"}, PageStatus::InputError, "   0.781",
+                 "   0.000", "displacement \u201cinf\u201d is not a number", 0},
+        PageCase{"VelocityNotANumberWithDigits", {1, "1", "nan(1)", "36", "0.05"}, PageStatus::InputError,
+                 "   0.000", "     nan", "velocity \u201cnan(1)\u201d is not a number", 0},
+        PageCase{"HexadecimalDamping", {1, "1", "48", "36", "0x1p-4"}, PageStatus::Unreadable, "   0.781",
+                 "   4.712", "damping ratio \u201c0x1p-4\u201d is not a number", 0},
+        PageCase{"ZeroVelocity", {2, "1", "0", "5", "0.05"}, PageStatus::InputError, "   0.000", "     inf",
+                 "below 1/33 sec", 0},
+        PageCase{"SecondPeriodAboveUpperCorner", {1, "1", "48", "300", "0.05"}, PageStatus::InputError,
+                 "   0.781", "  39.270", "above 33 sec", 0},
+        // The peak values pass; a damping ratio that cannot be read gives
+        // no spectrum, but it is not the dialogue's input error.
+        PageCase{"DampingNotANumber", {1, "1", "48", "36", "zeta.txt"}, PageStatus::Unreadable, "   0.781",
+                 "   4.712", "damping ratio \u201czeta.txt\u201d is not a number", 0},
+        PageCase{"SecondDampingEmpty", {1, "1", "48", "36", "0.05,"}, PageStatus::Unreadable, "   0.781",
+                 "   4.712", "damping ratio 2 is empty", 0},
+        PageCase{"TooManyDampingRatios", {1, "1", "48", "36", "1,2,3,4,5,6,7"}, PageStatus::Unreadable,
+                 "   0.781", "   4.712", "At most 6", 0},
+        // A damping ratio of zero is not checked by the dialogue either:
+        // its factors are infinite.
+        PageCase{"ZeroDamping", {1, "1", "48", "36", "0"}, PageStatus::Accepted, "   0.781", "   4.712", "", 1}),
+    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST(PageModel, OneCurveSetAndOneFileOfEveryPeriodPerDampingRatio) {
+  const PageResult result = compute_page({1, "1", "48", "36", "0.05, 0.02"});
+  ASSERT_EQ(2u, result.spectra.size());
+  EXPECT_EQ("0.05", result.spectra[0].label);
+  EXPECT_EQ("0.02", result.spectra[1].label);
+  for (const PageSpectrum& spectrum : result.spectra) {
+    // 149 rows of 47 characters and a line feed; the first is the ground
+    // motion at 0.01 s, 386·0.01/2π = 0.61434 in/sec in every column.
+    EXPECT_EQ(149u * 48, spectrum.file.size());
+    EXPECT_EQ("       0.01      0.6143      0.6143      0.6143\n", spectrum.file.substr(0, 48));
+  }
+  EXPECT_NE(result.spectra[0].file, result.spectra[1].file);
+  std::size_t curves = 0;
+  for (auto at = result.svg.find("class=\"curve\""); at != std::string::npos;
+       at = result.svg.find("class=\"curve\"", at + 1)) {
+    ++curves;
+  }
+  // Median and one sigma of each; the ground motion, the same for both,
+  // is drawn once.
+  EXPECT_EQ(5u, curves);
+  EXPECT_NE(std::string::npos, result.svg.find("data-file=\"\u03b6 = 0.02\""));
+}
+
+std::string text_of(const PageResult* result, QuorPart part, std::uint32_t index = 0) {
+  return std::string(quor_text(result, part, index), quor_text_size(result, part, index));
+}
+
+TEST(WebInterface, TextsInAndResultsOut) {
+  const std::string fields[] = {"1", "48", "36", "0.05,0.02"};
+  PageResult* result = quor_compute(1, fields[0].data(), 1, fields[1].data(), 2, fields[2].data(), 2,
+                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4);
+  ASSERT_NE(nullptr, result);
+  EXPECT_EQ(0, quor_status(result));
+  EXPECT_EQ(2u, quor_spectrum_count(result));
+  EXPECT_EQ("   0.781", text_of(result, kQuorPeriod1));
+  EXPECT_EQ("   4.712", text_of(result, kQuorPeriod2));
+  EXPECT_EQ("0.02", text_of(result, kQuorLabel, 1));
+  EXPECT_EQ(149u * 48, text_of(result, kQuorFile, 1).size());
+  // The form asked for: the ADRS plot has lines of constant period.
+  EXPECT_NE(std::string::npos, text_of(result, kQuorSvg).find("class=\"period-line\""));
+  // quor-spectrum's tables of both spectra: a header and a line per period
+  // of each; one JSON document.
+  const std::string csv = text_of(result, kQuorCsv);
+  EXPECT_EQ("site,damping,period_sec,", csv.substr(0, 24));
+  EXPECT_EQ(1 + 2 * 149, std::count(csv.begin(), csv.end(), '\n'));
+  const std::string json = text_of(result, kQuorJson);
+  EXPECT_EQ('{', json.front());
+  EXPECT_NE(std::string::npos, json.find("\"damping\": 0.02"));
+  // A spectrum or part that does not exist is empty.
+  EXPECT_EQ("", text_of(result, kQuorFile, 2));
+  EXPECT_EQ("", text_of(result, static_cast<QuorPart>(9)));
+  quor_release(result);
+}
+
+TEST(WebInterface, EmptyTextsNeedNoMemory) {
+  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+  ASSERT_NE(nullptr, result);
+  EXPECT_EQ(1, quor_status(result));
+  EXPECT_EQ("The peak ground acceleration is empty.", text_of(result, kQuorReason));
+  EXPECT_EQ(0u, quor_spectrum_count(result));
+  quor_release(result);
+}
+
+}  // namespace

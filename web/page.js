@@ -1,0 +1,176 @@
+// The page: typed inputs to the core and its results onto the page, the
+// inputs kept in the address so that a link reproduces them.
+import { loadCalculator, Status } from './quor-core.js';
+
+const textFields = ['acceleration', 'velocity', 'displacement', 'damping', 'form'];
+// The dialogue's example run: 1 g, 48 in/sec, 36 in, 5 % damping.
+const defaults = {
+  units: '1', acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', form: 'tripartite',
+};
+const forms = ['tripartite', 'acceleration', 'displacement', 'adrs'];
+const velocityUnit = { 1: 'in/sec', 2: 'm/sec' };
+
+const byId = (id) => document.getElementById(id);
+const form = byId('inputs');
+const english = (state) => state.units === '1';
+let downloadUrls = [];
+
+function stateFromAddress() {
+  const params = new URLSearchParams(window.location.search);
+  const state = {};
+  for (const key of Object.keys(defaults)) state[key] = params.has(key) ? params.get(key) : defaults[key];
+  if (state.units !== '2') state.units = '1';
+  if (!forms.includes(state.form)) state.form = defaults.form;
+  return state;
+}
+
+function stateFromForm() {
+  const state = { units: form.elements.units.value };
+  for (const name of textFields) state[name] = form.elements[name].value;
+  return state;
+}
+
+function showState(state) {
+  form.elements.units.value = state.units;
+  for (const name of textFields) form.elements[name].value = state[name];
+}
+
+function showUnits(state) {
+  for (const unit of document.querySelectorAll('.unit')) {
+    unit.textContent = english(state) ? unit.dataset.english : unit.dataset.metric;
+  }
+}
+
+function escapeHtml(text) {
+  return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+}
+
+// The dialogue's two lines, as it prints them.
+function showPeriods(result) {
+  byId('periods').textContent =
+    ` Cross-over period 1 = ${result.period1} sec  \n Cross-over period 2 = ${result.period2} sec`;
+}
+
+function showStatus(result) {
+  const status = byId('status');
+  if (result.status === Status.accepted) {
+    const count = result.spectra.length;
+    status.innerHTML = `<p>${count} damping ratio${count === 1 ? '' : 's'}, 149 periods each.</p>`;
+  } else if (result.status === Status.inputError) {
+    status.innerHTML = `<p class="error">Input error.</p><p class="why">${escapeHtml(result.reason)}</p>`;
+  } else {
+    status.innerHTML = `<p class="error">${escapeHtml(result.reason)}</p>`;
+  }
+}
+
+function fileName(label) {
+  return `quor-damping-${label.replace(/[^0-9A-Za-z.+-]/g, '_')}.txt`;
+}
+
+function downloadLink(text, type, name, description) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  downloadUrls.push(url);
+  return `<li><a href="${url}" download="${escapeHtml(name)}">${escapeHtml(description)}</a></li>`;
+}
+
+function showDownloads(result) {
+  for (const url of downloadUrls) URL.revokeObjectURL(url);
+  downloadUrls = [];
+  const accepted = result.status === Status.accepted;
+  byId('downloads').hidden = !accepted;
+  if (!accepted) {
+    byId('download-links').innerHTML = '';
+    return;
+  }
+  // Windows line endings are for quor's own files only: quor-spectrum's
+  // tables end their lines in "\n" everywhere.
+  const crlf = byId('crlf').checked;
+  const line = (text) => (crlf ? text.replace(/\n/g, '\r\n') : text);
+  const links = result.spectra.map((spectrum) => {
+    const name = fileName(spectrum.label);
+    const description = `Spectrum file, damping ratio ${spectrum.label} (${name})`;
+    return downloadLink(line(spectrum.file), 'text/plain', name, description);
+  });
+  links.push(downloadLink(result.csv, 'text/csv', 'quor-spectra.csv', 'All spectra as csv (quor-spectra.csv)'));
+  links.push(downloadLink(result.json, 'application/json', 'quor-spectra.json',
+    'All spectra as JSON (quor-spectra.json)'));
+  links.push(downloadLink(result.svg, 'image/svg+xml', 'quor-spectrum.svg', 'Plot (quor-spectrum.svg)'));
+  byId('download-links').innerHTML = links.join('');
+}
+
+function showPlot(result) {
+  const accepted = result.status === Status.accepted;
+  byId('plot-section').hidden = !accepted;
+  byId('plot').innerHTML = accepted ? result.svg.replace(/^<\?xml[^>]*>\s*/, '') : '';
+}
+
+// The table shows the file's own digits: period, ground, then median and
+// one sigma for each damping ratio.
+function showTable(result, state) {
+  const accepted = result.status === Status.accepted;
+  byId('table-section').hidden = !accepted;
+  const table = byId('spectrum-table');
+  if (!accepted) {
+    table.tHead.innerHTML = '';
+    table.tBodies[0].innerHTML = '';
+    return;
+  }
+  const unit = velocityUnit[state.units];
+  let head = `<tr><th scope="col">Period (sec)</th><th scope="col">Ground (${unit})</th>`;
+  for (const spectrum of result.spectra) {
+    const label = escapeHtml(spectrum.label);
+    head += `<th scope="col">Median, ζ = ${label} (${unit})</th><th scope="col">1 sigma, ζ = ${label} (${unit})</th>`;
+  }
+  table.tHead.innerHTML = `${head}</tr>`;
+  const columns = result.spectra.map((spectrum) => spectrum.file.trimEnd().split('\n').map((l) => l.trim().split(/\s+/)));
+  const rows = columns[0].map((first, i) => {
+    let cells = `<td>${escapeHtml(first[0])}</td><td>${escapeHtml(first[1])}</td>`;
+    for (const column of columns) cells += `<td>${escapeHtml(column[i][2])}</td><td>${escapeHtml(column[i][3])}</td>`;
+    return `<tr>${cells}</tr>`;
+  });
+  table.tBodies[0].innerHTML = rows.join('');
+}
+
+function render(calculate, state) {
+  showUnits(state);
+  const result = calculate({ ...state, units: Number(state.units) });
+  showPeriods(result);
+  showStatus(result);
+  showDownloads(result);
+  showPlot(result);
+  showTable(result, state);
+  return result;
+}
+
+async function loadModule() {
+  try {
+    return await WebAssembly.compileStreaming(fetch('quor.wasm'));
+  } catch {
+    // A server that does not give the module as application/wasm.
+    return WebAssembly.compile(await (await fetch('quor.wasm')).arrayBuffer());
+  }
+}
+
+async function start() {
+  let state = stateFromAddress();
+  showState(state);
+  let calculate;
+  try {
+    calculate = await loadCalculator(await loadModule());
+  } catch (error) {
+    byId('status').innerHTML = `<p class="error">The calculator could not be loaded: ${escapeHtml(String(error))}</p>`;
+    return;
+  }
+  let last = render(calculate, state);
+  performance.mark('quor-first-result');
+  document.body.dataset.ready = 'true';
+  form.addEventListener('input', () => {
+    state = stateFromForm();
+    window.history.replaceState(null, '', `?${new URLSearchParams(state)}`);
+    last = render(calculate, state);
+  });
+  form.addEventListener('submit', (event) => event.preventDefault());
+  byId('crlf').addEventListener('change', () => showDownloads(last));
+}
+
+start();

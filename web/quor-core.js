@@ -1,0 +1,72 @@
+// The core as the page sees it: one call from the typed inputs to what the
+// page shows, every number computed and formatted by the WebAssembly module.
+import { wasiImports } from './wasi-shim.js';
+
+// The module's result parts and statuses (src/web/quor_web.h).
+const Part = { reason: 0, period1: 1, period2: 2, svg: 3, label: 4, file: 5, csv: 6, json: 7 };
+export const Status = { accepted: 0, inputError: 1, unreadable: 2 };
+
+async function instantiate(source) {
+  const module = source instanceof WebAssembly.Module ? source : await WebAssembly.compile(source);
+  let instance = null;
+  const imports = wasiImports(module, () => instance.exports.memory);
+  instance = await WebAssembly.instantiate(module, imports);
+  instance.exports._initialize();
+  return instance.exports;
+}
+
+function textOf(core, result, part, index = 0) {
+  const pointer = core.quor_text(result, part, index);
+  const size = core.quor_text_size(result, part, index);
+  return new TextDecoder().decode(new Uint8Array(core.memory.buffer, pointer, size));
+}
+
+// Copies each text into the module's memory, calls `use` with the pointer
+// and size of each, and frees them.
+function withTexts(core, texts, use) {
+  const encoded = texts.map((text) => new TextEncoder().encode(text));
+  const pointers = encoded.map((bytes) => core.quor_alloc(bytes.length));
+  try {
+    if (pointers.includes(0)) throw new Error('the module is out of memory');
+    const args = [];
+    encoded.forEach((bytes, i) => {
+      new Uint8Array(core.memory.buffer, pointers[i], bytes.length).set(bytes);
+      args.push(pointers[i], bytes.length);
+    });
+    return use(args);
+  } finally {
+    pointers.forEach((pointer) => core.quor_free(pointer));
+  }
+}
+
+// `source` is the module's bytes or a compiled module. The calculator takes
+// { units: 1 (English) or 2 (metric), acceleration, velocity, displacement,
+// damping, form } as typed (form: tripartite, acceleration, displacement or
+// adrs) and returns { status, reason, period1, period2, svg, csv, json,
+// spectra: [{ label, file }] }.
+export async function loadCalculator(source) {
+  const core = await instantiate(source);
+  return (input) => {
+    const texts = [input.acceleration, input.velocity, input.displacement, input.damping, input.form ?? 'tripartite'];
+    const result = withTexts(core, texts, (args) => core.quor_compute(input.units, ...args));
+    if (result === 0) throw new Error('the module is out of memory');
+    try {
+      const spectra = [];
+      for (let i = 0; i < core.quor_spectrum_count(result); i++) {
+        spectra.push({ label: textOf(core, result, Part.label, i), file: textOf(core, result, Part.file, i) });
+      }
+      return {
+        status: core.quor_status(result),
+        reason: textOf(core, result, Part.reason),
+        period1: textOf(core, result, Part.period1),
+        period2: textOf(core, result, Part.period2),
+        svg: textOf(core, result, Part.svg),
+        csv: textOf(core, result, Part.csv),
+        json: textOf(core, result, Part.json),
+        spectra,
+      };
+    } finally {
+      core.quor_release(result);
+    }
+  };
+}

@@ -1,0 +1,68 @@
+// The WebAssembly core in node alone: the page's interface against the
+// native quor and quor-spectrum on the same inputs.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { loadCalculator, Status } from '../quor-core.js';
+import { wasiImports } from '../wasi-shim.js';
+import { generatedInputs, printedPeriods, runQuor, runQuorSpectrum, siteDir } from './helpers.js';
+
+const calculate = await loadCalculator(readFileSync(join(siteDir(), 'quor.wasm')));
+
+test('generated inputs: the periods, verdict and file bytes of the native quor, the tables of quor-spectrum', async () => {
+  let accepted = 0;
+  for (const input of generatedInputs(120, 15)) {
+    const page = calculate(input);
+    const native = await runQuor(input);
+    const context = JSON.stringify(input);
+    assert.deepEqual([page.period1, page.period2], printedPeriods(native.output), context);
+    if (native.file === null) {
+      assert.equal(native.status, 1, context);
+      assert.equal(page.status, Status.inputError, context);
+      assert.equal(page.spectra.length, 0, context);
+    } else {
+      assert.equal(page.status, Status.accepted, context);
+      assert.equal(page.spectra[0].file, native.file.toString('latin1'), context);
+      assert.equal(page.csv, runQuorSpectrum(input, 'csv'), context);
+      assert.equal(page.json, runQuorSpectrum(input, 'json'), context);
+      accepted++;
+    }
+  }
+  assert.ok(accepted >= 50, `only ${accepted} of the generated inputs were accepted`);
+});
+
+test('texts pass through memory intact, and each call frees what it took', () => {
+  // Multi-byte text in the fields comes back in the reason unharmed.
+  const result = calculate({ units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: 'ζ≈0.05' });
+  assert.equal(result.status, Status.unreadable);
+  assert.equal(result.reason, 'The damping ratio \u201cζ≈0.05\u201d is not a number.');
+  assert.equal(result.period1, '   0.781');
+  // Many calls in a row free what they take: memory does not grow.
+  const input = { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05,0.02,0.1' };
+  calculate(input);
+  const memory = () => process.memoryUsage().arrayBuffers;
+  const before = memory();
+  for (let i = 0; i < 300; i++) calculate(input);
+  assert.ok(memory() - before < 4 << 20, 'the module keeps what it allocates');
+});
+
+test('the WASI shim: standard output to the log, every other call unsupported', () => {
+  const module = new WebAssembly.Module(readFileSync(join(siteDir(), 'quor.wasm')));
+  const memory = new WebAssembly.Memory({ initial: 1 });
+  const logged = [];
+  const calls = wasiImports(module, () => memory, (text) => logged.push(text)).wasi_snapshot_preview1;
+  assert.deepEqual(Object.keys(calls).sort(), WebAssembly.Module.imports(module).map((entry) => entry.name).sort());
+  // Two buffers, "ab" at 100 and "cd\n" at 200, described at 16.
+  const bytes = new Uint8Array(memory.buffer);
+  bytes.set([0x61, 0x62], 100);
+  bytes.set([0x63, 0x64, 0x0a], 200);
+  const view = new DataView(memory.buffer);
+  [100, 2, 200, 3].forEach((word, i) => view.setUint32(16 + 4 * i, word, true));
+  assert.equal(calls.fd_write(1, 16, 2, 8), 0);
+  assert.deepEqual(logged, ['abcd\n']);
+  assert.equal(view.getUint32(8, true), 5);
+  assert.equal(calls.fd_write(3, 16, 2, 8), 8, 'a file descriptor the page does not have');
+  assert.equal(calls.fd_close(3), 52);
+});

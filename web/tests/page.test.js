@@ -1,0 +1,318 @@
+// The page in a real headless Chromium: what it shows and what it offers
+// to download, against the native quor on the same answers.
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { launchChromium, openPage } from './browser.js';
+import { generatedInputs, printedPeriods, runQuor, runQuorSpectrum, scratchFolder, serveSite } from './helpers.js';
+
+const defaults = { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05' };
+
+function address(site, input) {
+  const { units, acceleration, velocity, displacement, damping } = input;
+  return `${site.url}?${new URLSearchParams({ units, acceleration, velocity, displacement, damping })}`;
+}
+
+// What the page shows, read from the page.
+function shown(page) {
+  return page.evaluate(() => ({
+    periods: document.getElementById('periods').textContent,
+    status: document.getElementById('status').textContent,
+    links: [...document.querySelectorAll('#downloads:not([hidden]) a[download]')].map((a) => a.download),
+    rows: [...document.querySelectorAll('#spectrum-table tbody tr')].map((tr) =>
+      [...tr.cells].map((cell) => cell.textContent)),
+    curves: [...document.querySelectorAll('#plot svg path.curve')].map((path) => ({
+      file: path.dataset.file, curve: path.dataset.curve, d: path.getAttribute('d'),
+    })),
+    axisTitle: document.querySelector('#plot svg')?.textContent.includes('Pseudo-velocity (m/sec)'),
+  }));
+}
+
+// The bytes behind the page's download link for `name`.
+async function linkBytes(page, name) {
+  const bytes = await page.evaluate(async (fileName) => {
+    const link = [...document.querySelectorAll('a[download]')].find((a) => a.download === fileName);
+    return [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())];
+  }, name);
+  return Buffer.from(bytes);
+}
+
+// A download as a user makes it: the link clicked, the file saved by the
+// browser into `folder`.
+async function download(browser, page, name, folder) {
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+  const done = new Promise((resolve, reject) => {
+    session.on('Browser.downloadProgress', (event) => {
+      if (event.state === 'completed') resolve();
+      if (event.state === 'canceled') reject(new Error(`the download of ${name} was canceled`));
+    });
+  });
+  await page.click(`a[download="${name}"]`);
+  await done;
+  await session.detach();
+  return readFileSync(join(folder, name));
+}
+
+async function typeInto(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  await page.type(selector, text);
+}
+
+test('the page in Chromium', async (t) => {
+  const site = await serveSite(t);
+  const browser = await launchChromium(t);
+
+  await t.test('default inputs: the periods, the table and a downloaded file as the native quor gives', async (t) => {
+    const page = await openPage(browser, site.url);
+    const native = await runQuor(defaults);
+    const [t1, t2] = printedPeriods(native.output);
+    const view = await shown(page);
+    assert.equal(view.periods, ` Cross-over period 1 = ${t1} sec  \n Cross-over period 2 = ${t2} sec`);
+    assert.equal(view.rows.length, 149);
+    const nativeRows = native.file.toString().trimEnd().split('\n').map((line) => line.trim().split(/\s+/));
+    assert.deepEqual(view.rows, nativeRows);
+    assert.deepEqual(view.links, ['quor-damping-0.05.txt', 'quor-spectra.csv', 'quor-spectra.json',
+      'quor-spectrum.svg']);
+    const folder = scratchFolder(t);
+    assert.deepEqual(await download(browser, page, 'quor-damping-0.05.txt', folder), native.file);
+    // With Windows line endings: every line feed preceded by a carriage
+    // return, as a text-mode stream on Windows writes it, nothing else.
+    await page.click('#crlf');
+    const crlf = await download(browser, page, 'quor-damping-0.05.txt', scratchFolder(t));
+    assert.deepEqual(crlf, Buffer.from(native.file.toString().replace(/\n/g, '\r\n')));
+    const svg = (await linkBytes(page, 'quor-spectrum.svg')).toString();
+    assert.match(svg, /^<\?xml[^]*<svg[^]*<\/svg>\n$/);
+    await page.close();
+  });
+
+  await t.test('typed metric inputs update the periods, the table and the plot', async () => {
+    const page = await openPage(browser, site.url);
+    const before = await shown(page);
+    await page.click('input[name="units"][value="2"]');
+    await typeInto(page, '#acceleration', '2');
+    await typeInto(page, '#velocity', '0.5');
+    await typeInto(page, '#displacement', '900');
+    const metric = { units: 2, acceleration: '2', velocity: '0.5', displacement: '900', damping: '0.05' };
+    const native = await runQuor(metric);
+    const view = await shown(page);
+    const [t1, t2] = printedPeriods(native.output);
+    assert.equal(view.periods, ` Cross-over period 1 = ${t1} sec  \n Cross-over period 2 = ${t2} sec`);
+    assert.deepEqual(view.rows, native.file.toString().trimEnd().split('\n').map((l) => l.trim().split(/\s+/)));
+    assert.notDeepEqual(view.curves.map((c) => c.d), before.curves.map((c) => c.d));
+    assert.ok(view.axisTitle, 'the plot is in metric units');
+    assert.deepEqual(await linkBytes(page, 'quor-damping-0.05.txt'), native.file);
+    await page.close();
+  });
+
+  await t.test('every input the dialogue rejects shows "Input error." and offers no file', async () => {
+    const rejected = [
+      { units: 2, acceleration: '1', velocity: '1', displacement: '100', damping: '0.05' },
+      { units: 1, acceleration: 'x', velocity: '48', displacement: '36', damping: '0.05' },
+      { units: 2, acceleration: '1', velocity: '0', displacement: '5', damping: '0.05' },
+      { units: 1, acceleration: '1', velocity: '48', displacement: '300', damping: '0.05' },
+      { units: 2, acceleration: '', velocity: '', displacement: '', damping: '' },
+    ];
+    const page = await openPage(browser, site.url);
+    for (const input of rejected) {
+      await page.goto(address(site, input));
+      await page.waitForSelector('body[data-ready="true"]');
+      const native = await runQuor(input);
+      assert.equal(native.status, 1, JSON.stringify(input));
+      const view = await shown(page);
+      const [t1, t2] = printedPeriods(native.output);
+      assert.equal(view.periods, ` Cross-over period 1 = ${t1} sec  \n Cross-over period 2 = ${t2} sec`);
+      assert.match(view.status, /^Input error\.\S/, JSON.stringify(input));
+      assert.deepEqual(view.links, [], JSON.stringify(input));
+      assert.equal(view.rows.length, 0);
+      assert.equal(view.curves.length, 0);
+    }
+    // A damping ratio that is not a number: a message, no file, and no
+    // "Input error.", which is the check's verdict on the peak values.
+    await page.goto(address(site, { ...defaults, damping: 'zeta.txt' }));
+    await page.waitForSelector('body[data-ready="true"]');
+    const view = await shown(page);
+    assert.equal(view.status, 'The damping ratio \u201czeta.txt\u201d is not a number.');
+    assert.deepEqual(view.links, []);
+    await page.close();
+  });
+
+  await t.test('several damping ratios give a curve set and a file each', async () => {
+    const page = await openPage(browser, address(site, { ...defaults, damping: '0.02, 0.05,0.1' }));
+    const view = await shown(page);
+    // The ground motion, the same for every ratio, is drawn once.
+    assert.deepEqual(view.curves.map((c) => `${c.file}/${c.curve}`), ['/ground'].concat(['0.02', '0.05', '0.1']
+      .flatMap((z) => ['median', 'sigma'].map((curve) => `\u03b6 = ${z}/${curve}`))));
+    assert.deepEqual(view.links, ['quor-damping-0.02.txt', 'quor-damping-0.05.txt', 'quor-damping-0.1.txt',
+      'quor-spectra.csv', 'quor-spectra.json', 'quor-spectrum.svg']);
+    assert.equal(view.rows[0].length, 2 + 2 * 3);
+    for (const damping of ['0.02', '0.1']) {
+      const native = await runQuor({ ...defaults, damping });
+      assert.deepEqual(await linkBytes(page, `quor-damping-${damping}.txt`), native.file, damping);
+    }
+    const all = { ...defaults, damping: '0.02,0.05,0.1' };
+    assert.equal((await linkBytes(page, 'quor-spectra.csv')).toString('latin1'), runQuorSpectrum(all, 'csv'));
+    assert.equal((await linkBytes(page, 'quor-spectra.json')).toString('latin1'), runQuorSpectrum(all, 'json'));
+    await page.close();
+  });
+
+  await t.test('the plot form chosen with the keyboard is drawn and kept in the address', async () => {
+    const page = await openPage(browser, site.url);
+    // Each form's own grid lines, by the classes the plot library gives
+    // them: the tripartite paper's four families, period and the quantity
+    // on the vertical axis, or the ADRS form's two axes and lines of
+    // constant period.
+    const grids = {
+      acceleration: ['period-grid', 'pseudo-acceleration-grid'],
+      displacement: ['deformation-grid', 'period-grid'],
+      adrs: ['deformation-grid', 'period-line', 'pseudo-acceleration-grid'],
+    };
+    const drawnGrids = () => page.$eval('#plot svg', (svg) => [...new Set([...svg.querySelectorAll('[class]')]
+      .map((e) => e.getAttribute('class')).filter((c) => c.endsWith('-grid') || c === 'period-line'))].sort());
+    assert.deepEqual(await drawnGrids(), ['acceleration-grid', 'displacement-grid', 'period-grid', 'velocity-grid']);
+    await page.focus('#form');
+    for (const [form, expected] of Object.entries(grids)) {
+      await page.keyboard.press('ArrowDown');
+      assert.deepEqual(await drawnGrids(), expected, form);
+      assert.equal(new URL(page.url()).searchParams.get('form'), form);
+    }
+    await page.close();
+  });
+
+  await t.test('the address keeps the inputs: reloading it restores them', async () => {
+    const page = await openPage(browser, site.url);
+    await page.click('input[name="units"][value="2"]');
+    await typeInto(page, '#acceleration', '3.5');
+    await typeInto(page, '#damping', '0.03,0.07');
+    const first = await shown(page);
+    const again = await openPage(browser, page.url());
+    const values = await again.evaluate(() => ({
+      units: document.querySelector('input[name="units"]:checked').value,
+      fields: ['acceleration', 'velocity', 'displacement', 'damping'].map((id) => document.getElementById(id).value),
+    }));
+    assert.deepEqual(values, { units: '2', fields: ['3.5', '48', '36', '0.03,0.07'] });
+    assert.deepEqual(await shown(again), first);
+    await page.close();
+    await again.close();
+  });
+
+  await t.test('generated inputs give the native quor\'s file bytes through the page', async () => {
+    const page = await openPage(browser, site.url);
+    let accepted = 0;
+    for (const input of generatedInputs(70, 20261218)) {
+      await page.evaluate((values) => {
+        document.querySelector(`input[name="units"][value="${values.units}"]`).checked = true;
+        for (const name of ['acceleration', 'velocity', 'displacement', 'damping']) {
+          document.getElementById(name).value = values[name];
+        }
+        document.getElementById('inputs').dispatchEvent(new Event('input'));
+      }, input);
+      const native = await runQuor(input);
+      const view = await shown(page);
+      const context = JSON.stringify(input);
+      if (native.file === null) {
+        assert.match(view.status, /^Input error\./, context);
+        assert.deepEqual(view.links, [], context);
+        continue;
+      }
+      const name = view.links[0];
+      assert.deepEqual(await linkBytes(page, name), native.file, context);
+      accepted++;
+    }
+    assert.ok(accepted >= 50, `only ${accepted} of the generated inputs were accepted`);
+    await page.close();
+  });
+
+  await t.test('offline once loaded, and no request beyond the site\'s own files', async () => {
+    site.requests.length = 0;
+    const page = await openPage(browser, site.url);
+    const elsewhere = [];
+    page.on('request', (request) => {
+      if (!request.url().startsWith(site.url) && !request.url().startsWith('blob:')) elsewhere.push(request.url());
+    });
+    await page.setOfflineMode(true);
+    await typeInto(page, '#velocity', '40');
+    const native = await runQuor({ ...defaults, velocity: '40' });
+    assert.deepEqual(await linkBytes(page, 'quor-damping-0.05.txt'), native.file);
+    assert.deepEqual(elsewhere, []);
+    const own = new Set(['/', '/page.css', '/page.js', '/quor-core.js', '/wasi-shim.js', '/quor.wasm']);
+    assert.deepEqual(site.requests.filter((path) => !own.has(path)), []);
+    await page.close();
+  });
+
+  await t.test('labelled inputs, reached in order with the keyboard', async () => {
+    const page = await openPage(browser, site.url);
+    const unlabelled = await page.evaluate(() =>
+      [...document.querySelectorAll('input')].filter((input) => input.labels.length === 0).map((i) => i.id));
+    assert.deepEqual(unlabelled, []);
+    await page.focus('input[name="units"]:checked');
+    const order = [];
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(order, ['acceleration', 'velocity', 'displacement', 'damping']);
+    // Typing alone, with no pointer, recomputes. Tab selects the field's
+    // text: End keeps it.
+    await page.keyboard.press('End');
+    await page.keyboard.type(',0.1');
+    assert.equal((await shown(page)).curves.length, 1 + 2 * 2);
+    await page.close();
+  });
+
+  await t.test('on a phone-sized screen nothing is wider than the screen', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 360, height: 740, isMobile: true });
+    await page.goto(site.url);
+    await page.waitForSelector('body[data-ready="true"]');
+    // The table scrolls inside a box of its own.
+    const wide = await page.evaluate(() => [...document.querySelectorAll('body *:not(.scroll *)')]
+      .filter((e) => e.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5)
+      .map((e) => `${e.tagName}#${e.id}`));
+    assert.deepEqual(wide, [], 'wider than the screen');
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(width <= 360, `the page is ${width} px wide`);
+    await page.close();
+  });
+
+  await t.test('a screenshot of the plot shows its frame and the colour of each curve set', async () => {
+    const page = await openPage(browser, address(site, { ...defaults, damping: '0.05,0.02' }));
+    const plot = await page.$('#plot svg');
+    const png = await plot.screenshot({ type: 'png' });
+    if (process.env.QUOR_WEB_SCREENSHOT) writeFileSync(process.env.QUOR_WEB_SCREENSHOT, await page.screenshot());
+    // The image is decoded and its pixels counted by the browser itself.
+    const counts = await page.evaluate(async (data) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const pixels = context.getImageData(0, 0, image.width, image.height).data;
+      const near = (r, g, b, tolerance) => {
+        let count = 0;
+        for (let i = 0; i < pixels.length; i += 4) {
+          count += Math.abs(pixels[i] - r) <= tolerance && Math.abs(pixels[i + 1] - g) <= tolerance &&
+            Math.abs(pixels[i + 2] - b) <= tolerance;
+        }
+        return count;
+      };
+      return {
+        all: image.width * image.height,
+        white: near(255, 255, 255, 8),
+        black: near(0, 0, 0, 60),
+        first: near(0x33, 0x22, 0x88, 40),
+        second: near(0xcc, 0x66, 0x77, 40),
+      };
+    }, png.toString('base64'));
+    assert.ok(counts.white < counts.all * 0.97, 'next to nothing drawn');
+    assert.ok(counts.white > counts.all / 2, 'not a plot on a white page');
+    assert.ok(counts.black > 2000, 'no frame or text');
+    assert.ok(counts.first > 1000, 'no curve of the first damping ratio');
+    assert.ok(counts.second > 1000, 'no curve of the second damping ratio');
+    await page.close();
+  });
+});
