@@ -48,6 +48,8 @@ inline double math_xflow(uint32_t sign, double y) { return fp_barrier(sign != 0 
 inline double math_uflow(uint32_t sign) { return math_xflow(sign, 0x1p-767); }
 inline double math_oflow(uint32_t sign) { return math_xflow(sign, 0x1p769); }
 inline double math_divzero(uint32_t sign) { return fp_barrier(sign != 0 ? -1.0 : 1.0) / 0.0; }
+// NaN: 0/0's default NaN for a number, the same NaN quieted for a NaN.
+// cppcheck-suppress duplicateExpression ; dividing a value by itself is the point
 inline double math_invalid(double x) { return (x - x) / (x - x); }
 
 constexpr int kLogTableBits = 7;

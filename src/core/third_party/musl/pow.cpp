@@ -244,6 +244,8 @@ double portable_pow(double x, double y) {
     if ((topy & 0x7ff) - 0x3be >= 0x43e - 0x3be) {
       /* Note: sign_bias == 0 here because y is not odd.  */
       if (ix == kOneBits) return 1.0;
+      // The unsigned difference above wraps for exponents below 0x3be.
+      // cppcheck-suppress knownConditionTrueFalse
       if ((topy & 0x7ff) < 0x3be) {
         /* |y| < 2^-65, x^y ~= 1 + y*log(x).  */
         return ix > kOneBits ? 1.0 + y : 1.0 - y;
