@@ -28,6 +28,9 @@ if(WIN32)
   string(REPLACE "\n" "\r\n" readme "${readme}")
   file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${readme}")
   install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+  # The log and pow the programs carry are under their authors' licence,
+  # which asks for its notice in every copy.
+  install(FILES ${PROJECT_SOURCE_DIR}/src/core/third_party/musl/LICENSE DESTINATION . RENAME LICENSE-log-pow.txt)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
@@ -46,6 +49,10 @@ else()
   endforeach()
   add_custom_target(quor_man_pages ALL DEPENDS ${man_pages})
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The log and pow the programs carry are under their authors' licence,
+  # which asks for its notice in every copy.
+  install(FILES ${PROJECT_SOURCE_DIR}/src/core/third_party/musl/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          RENAME copyright-log-pow)
   # The web page's build sets QUOR_WEB_OUTPUT_DIR to the folder of its
   # finished files.
   if(QUOR_WEB_OUTPUT_DIR)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/portable_math.h"
 #include "core/spectrum_model.h"
 #include "core/spectrum_values.h"
 
@@ -183,7 +184,9 @@ TEST(SpectrumRow, MedianAndSigmaAreContinuousAtEveryBandEdge) {
   }
 }
 
-// These restate the formulas term by term with the model's own 2π: they
+// These restate the formulas term by term with the model's own 2π, log
+// and pow (the last two checked bit for bit in portable_math_test.cpp;
+// std::log and std::pow would be whichever variant this CPU gets): they
 // pin the order of evaluation (products before the divisions after them,
 // left to right), which the file's last digits depend on. The literals
 // check the magnitudes against values worked by hand.
@@ -201,8 +204,8 @@ TEST(SpectrumRow, ValuesAsTheFormulasWriteThem) {
   EXPECT_EQ((36 * kTwoPi) / 8, band5.ground);
   EXPECT_EQ(band5.ground * in.factors.velocity_sigma, band5.sigma);
   EXPECT_NEAR(28.274, band5.ground, 1e-3);  // 36·2π/8
-  const double s = std::log(((36 * kTwoPi) / 33) / (((am * 36) * kTwoPi) / 10)) / std::log(33.0 / 10);
-  EXPECT_EQ(std::pow(20.0 / 10, s) * (((am * 36) * kTwoPi) / 10), spectrum_row(in, 20).median);
+  const double s = portable_log(((36 * kTwoPi) / 33) / (((am * 36) * kTwoPi) / 10)) / portable_log(33.0 / 10);
+  EXPECT_EQ(portable_pow(20.0 / 10, s) * (((am * 36) * kTwoPi) / 10), spectrum_row(in, 20).median);
 }
 
 }  // namespace

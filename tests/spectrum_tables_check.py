@@ -15,6 +15,13 @@ import subprocess
 import sys
 import tempfile
 
+# The reference model's math.log and math.pow are this machine's glibc,
+# which on a CPU with FMA picks variants of log and pow that now and then
+# round the last bit otherwise than its generic ones; quor-spectrum's are
+# the generic algorithm compiled into the program. So the check runs under
+# the tunable that makes glibc choose its generic variants, and the two
+# models agree bit for bit.
+GENERIC_LIBM = "glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4"
 TWO_PI = 2 * math.atan2(0.0, -1.0)
 G_IN = 386.0
 ROWS = 149
@@ -189,7 +196,17 @@ def metric_json_and_csv(binary, folder):
     check(words == {"inf", "nan"}, "zero damping gives inf in bands 2 to 5 and nan in band 6: %s" % words)
 
 
+def use_generic_libm():
+    """Start again under GENERIC_LIBM unless already under it."""
+    tunables = os.environ.get("GLIBC_TUNABLES", "")
+    if GENERIC_LIBM in tunables.split(":"):
+        return
+    tunables = ":".join(t for t in (tunables, GENERIC_LIBM) if t)
+    os.execve(sys.executable, [sys.executable] + sys.argv, dict(os.environ, GLIBC_TUNABLES=tunables))
+
+
 def main():
+    use_generic_libm()
     binary = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as folder:
         english_sites_csv(binary, folder)

@@ -1,10 +1,11 @@
 // Every expression is evaluated in the order written, products before the
 // divisions that follow them, so that each value is bit for bit that of
 // its formula. The build turns floating-point contraction off for the same
-// reason.
+// reason, and logarithms and powers come from core/portable_math.h, whose
+// last bits do not depend on the CPU.
 #include "core/spectrum_model.h"
 
-#include <cmath>
+#include "core/portable_math.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr double kLastPeriodLimit = 52;
 
 // A straight line on log-log axes from (t0, p0) to (t1, p1), at period.
 double log_log_line(double t0, double p0, double t1, double p1, double period) {
-  const double slope = std::log(p1 / p0) / std::log(t1 / t0);
-  return std::pow(period / t0, slope) * p0;
+  const double slope = portable_log(p1 / p0) / portable_log(t1 / t0);
+  return portable_pow(period / t0, slope) * p0;
 }
 
 double lower_transition(const DesignInput& in, double alpha, double period) {
@@ -83,7 +84,7 @@ bool period_bounds_accepted(const PeriodBounds& b) {
 }
 
 void compute_amplification(DesignInput& input) {
-  const double x = std::log(input.damping_ratio * 100);
+  const double x = portable_log(input.damping_ratio * 100);
   input.factors.velocity_median = 2.31 - 0.41 * x;
   input.factors.velocity_sigma = 3.38 - 0.67 * x;
 }
@@ -112,7 +113,7 @@ std::array<double, kSpectrumRows> spectrum_periods() {
   // Each period is the last times r, not 0.01 times a power of r: the
   // grid is exactly the one this multiplication gives, and the limit of
   // 52 s ends it after kSpectrumRows periods.
-  const double ratio = std::pow(2.0, 1.0 / 12.0);
+  const double ratio = portable_pow(2.0, 1.0 / 12.0);
   std::array<double, kSpectrumRows> periods{};
   std::size_t count = 0;
   // NOLINTNEXTLINE(cert-flp30-c): the grid is defined by this multiplication.
