@@ -187,6 +187,7 @@ TEST(SpectrumCommandLine, HelpListsEveryOptionAndVersion) {
   EXPECT_EQ(0, help.exit_status);
   for (const char* option : {"--units english|metric", "-a, --acceleration", "-v, --velocity", "-d, --displacement",
                              "-z, --damping", "--sites FILE", "-f, --format", "quor | csv | json | opensees | csi",
+                             "svg | png | pdf",
                              "--curve", "ground | median | sigma", "-o, --output", "-h, --help", "--version"}) {
     EXPECT_NE(std::string::npos, help.output.find(option)) << option;
   }
