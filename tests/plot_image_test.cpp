@@ -190,7 +190,7 @@ TEST(QuorPlotImages, WithoutLibrsvgOnlySvg) {
   for (const char* file : {"p.png", "p.pdf"}) {
     const ProcessResult run = plot(dir, {"--output", file});
     EXPECT_EQ(1, run.exit_status);
-    EXPECT_EQ("quor-plot: cannot draw the plot: this quor-plot was built without librsvg, so it writes SVG only\n",
+    EXPECT_EQ("quor-plot: cannot draw the plot: this program was built without librsvg, so it writes SVG only\n",
               run.errors);
     EXPECT_FALSE(file_exists(dir.file(file)));
   }

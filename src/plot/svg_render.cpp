@@ -133,7 +133,7 @@ bool render_svg(const std::string& svg, ImageFormat format, const ImageSize&, st
     bytes = svg;
     return true;
   }
-  error = "this quor-plot was built without librsvg, so it writes SVG only";
+  error = "this program was built without librsvg, so it writes SVG only";
   return false;
 }
 

@@ -3,64 +3,20 @@
 #include "quor-plot/plot_command.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
-#include <charconv>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/printable.h"
-#include "core/read_double.h"
+#include "plot/plot_arguments.h"
 
 namespace {
 
-const char* const kValueOptions[] = {"--units", "--output", "--title", "--form", "--curves",
-                                     "--format", "--width", "--height", "--dpi"};
-// Cairo's largest image side.
-constexpr int kLargestSide = 32767;
+const char* const kValueOptions[] = {"--units", "--output", "--format"};
 
 bool takes_value(const std::string& name) {
-  return std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
-                     [&](const char* option) { return name == option; });
-}
-
-bool format_named(const std::string& name, ImageFormat& format) {
-  if (name == "svg") format = ImageFormat::Svg;
-  else if (name == "png") format = ImageFormat::Png;
-  else if (name == "pdf") format = ImageFormat::Pdf;
-  else return false;
-  return true;
-}
-
-// The format an output file's extension names, if any (any case).
-bool format_of_extension(const std::string& path, ImageFormat& format) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return format_named(extension, format);
-}
-
-bool parse_curves(const std::string& list, CurveChoice& curves) {
-  curves = {false, false, false};
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', start);
-    const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (name == "ground") curves.ground = true;
-    else if (name == "median") curves.median = true;
-    else if (name == "sigma") curves.sigma = true;
-    else return false;
-    if (comma == std::string::npos) return true;
-    start = comma + 1;
-  }
-}
-
-bool parse_side(const std::string& text, int& side) {
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, side);
-  return result.ec == std::errc() && result.ptr == end && side >= 1 && side <= kLargestSide;
+  return is_plot_value_option(name) || std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
+                                                   [&](const char* option) { return name == option; });
 }
 
 // One option's value; false with the message.
@@ -75,44 +31,21 @@ bool apply_option(const std::string& name, const std::string& value, PlotCommand
   } else if (name == "--output") {
     options.output = value;
     return true;
-  } else if (name == "--title") {
-    options.plot.title = value;
-    return true;
-  } else if (name == "--form") {
-    if (plot_form_named(value, options.plot.form)) return true;
-    error = "--form must be tripartite, acceleration, displacement or adrs, not \"" + printable(value) + "\"";
-  } else if (name == "--curves") {
-    if (parse_curves(value, options.plot.curves)) return true;
-    error = "--curves takes a comma-separated list of ground, median and sigma, not \"" + printable(value) + "\"";
   } else if (name == "--format") {
     format_given = true;
-    if (format_named(value, options.format)) return true;
+    if (image_format_named(value, options.format)) return true;
     error = "--format must be svg, png or pdf, not \"" + printable(value) + "\"";
-  } else if (name == "--width" || name == "--height") {
-    if (parse_side(value, name == "--width" ? options.size.width : options.size.height)) return true;
-    error = name + " must be a whole number of pixels from 1 to " + std::to_string(kLargestSide) + ", not \"" +
-            printable(value) + "\"";
   } else {
-    if (read_double(value, options.size.dpi) && std::isfinite(options.size.dpi) && options.size.dpi > 0) return true;
-    error = "--dpi must be a positive number, not \"" + printable(value) + "\"";
+    return apply_plot_option(name, value, options.plot, options.size, error);
   }
   return false;
 }
 
 // The checks between options, once all are read.
 bool options_agree(const PlotCommandLine& options, std::string& error) {
-  const bool sized = options.size.width > 0 || options.size.height > 0;
-  if (sized && options.size.dpi > 0) {
-    error = "--dpi cannot be given with --width or --height";
-  } else if ((sized || options.size.dpi > 0) && options.format != ImageFormat::Png) {
-    error = "--width, --height and --dpi apply to PNG output only";
-  } else if (options.plot.log_axes && options.plot.form == PlotForm::Adrs) {
-    error = "--log does not apply to the adrs form, whose axes are linear";
-  } else if (options.files.empty()) {
-    error = "no spectrum file given";
-  } else {
-    return true;
-  }
+  if (!plot_options_agree(options.plot, options.size, options.format, error)) return false;
+  if (!options.files.empty()) return true;
+  error = "no spectrum file given";
   return false;
 }
 
@@ -172,6 +105,6 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotComma
     const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
     if (!apply_option(name, value, options, format_given, error)) return PlotCommand::UsageError;
   }
-  if (!format_given && !format_of_extension(options.output, options.format)) options.format = ImageFormat::Svg;
+  if (!format_given && !image_format_of_extension(options.output, options.format)) options.format = ImageFormat::Svg;
   return options_agree(options, error) ? PlotCommand::Draw : PlotCommand::UsageError;
 }

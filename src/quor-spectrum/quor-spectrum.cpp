@@ -20,6 +20,9 @@
 #include "core/sites_file.h"
 #include "core/spectrum_formats.h"
 #include "core/system_error.h"
+#include "plot/spectrum_plot.h"
+#include "plot/spectrum_table.h"
+#include "plot/svg_render.h"
 #include "quor-spectrum/spectrum_command.h"
 
 namespace {
@@ -89,7 +92,7 @@ void check_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command, In
       add_input_error(errors, where(plan, site) + "input error: " + rejection_text(design.bounds));
       continue;
     }
-    if (!writes_one_curve(command.format)) continue;
+    if (command.draws || !writes_one_curve(command.format)) continue;
     for (std::size_t d = 0; d < per_site; ++d) {
       const SpectrumRequest request = planned_request(plan, s * per_site + d);
       (void)compute_spectrum(plan.units, request, spectrum);
@@ -211,7 +214,45 @@ bool write_folder(const SpectrumPlan& plan, const SpectrumCommandLine& command) 
   return true;
 }
 
+// Every spectrum of the plan as a table of the plot, labelled as the plot
+// of quor-spectrum's csv labels it. A warning names the spectrum in plain
+// text ("site A, damping 0") and the row of its period.
+std::vector<SpectrumTable> plot_tables(const SpectrumPlan& plan) {
+  std::vector<SpectrumTable> tables(spectrum_count(plan));
+  Spectrum spectrum;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const SpectrumRequest request = planned_request(plan, i);
+    (void)compute_spectrum(plan.units, request, spectrum);
+    SpectrumTable& table = tables[i];
+    table.name = spectrum_label(request.site, request.damping);
+    table.rows.assign(spectrum.rows.begin(), spectrum.rows.end());
+    table.source = (request.site.empty() ? "" : "site " + request.site + ", ") + "damping " + shortest(request.damping);
+    for (std::size_t row = 1; row <= table.rows.size(); ++row) table.lines.push_back(static_cast<int>(row));
+  }
+  return tables;
+}
+
+// All spectra on one plot, drawn whole before the output is opened, so that
+// a failure of the renderer writes nothing.
+bool draw_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command) {
+  if (!command.output.empty() && overwrites_sites(command, command.output)) return false;
+  const std::vector<SpectrumTable> tables = plot_tables(plan);
+  for (const SpectrumTable& table : tables) {
+    for (const std::string& warning : skipped_value_warnings(table, command.plot)) complain("warning: " + warning);
+  }
+  std::string image, error;
+  if (!render_svg(spectrum_svg(tables, command.plot), command.image, command.size, image, error)) {
+    complain("cannot draw the plot: " + error);
+    return false;
+  }
+  Output out;
+  if (!open_output(out, command.output)) return false;
+  write_output(out, image);
+  return finish_output(out);
+}
+
 bool write_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command) {
+  if (command.draws) return draw_plan(plan, command);
   if (several_spectra(command) && !holds_many_spectra(command.format)) return write_folder(plan, command);
   if (!command.output.empty() && overwrites_sites(command, command.output)) return false;
   return write_spectra(plan, command, command.output, 0, spectrum_count(plan));

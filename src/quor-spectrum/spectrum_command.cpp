@@ -11,10 +11,13 @@
 
 #include "core/printable.h"
 #include "core/read_double.h"
+#include "plot/plot_arguments.h"
 
 namespace {
 
-enum class Option { Units, Acceleration, Velocity, Displacement, Damping, Sites, Format, Curve, Output, Help, Version };
+enum class Option {
+  Units, Acceleration, Velocity, Displacement, Damping, Sites, Format, Curve, Output, Log, Plot, Help, Version
+};
 
 struct OptionName {
   const char* long_name;
@@ -22,19 +25,24 @@ struct OptionName {
   Option option;
 };
 
-// Every option takes a value but --help and --version.
+// Every option takes a value but --log, --help and --version. The plot's
+// options (Option::Plot) are read by the plot library, by their long name.
 constexpr OptionName kOptions[] = {
     {"--units", 0, Option::Units},         {"--acceleration", 'a', Option::Acceleration},
     {"--velocity", 'v', Option::Velocity}, {"--displacement", 'd', Option::Displacement},
     {"--damping", 'z', Option::Damping},   {"--sites", 0, Option::Sites},
     {"--format", 'f', Option::Format},     {"--curve", 0, Option::Curve},
-    {"--output", 'o', Option::Output},     {"--help", 'h', Option::Help},
-    {"--version", 0, Option::Version}};
+    {"--output", 'o', Option::Output},     {"--form", 0, Option::Plot},
+    {"--log", 0, Option::Log},             {"--curves", 0, Option::Plot},
+    {"--title", 0, Option::Plot},          {"--width", 0, Option::Plot},
+    {"--height", 0, Option::Plot},         {"--dpi", 0, Option::Plot},
+    {"--help", 'h', Option::Help},         {"--version", 0, Option::Version}};
 
 // What the parse has seen beyond the command line's own record.
 struct ParseState {
   bool acceleration = false, velocity = false, displacement = false;
   bool curve = false;
+  std::string plot_option;  // the first option of the plot given, if any
 };
 
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
@@ -125,8 +133,9 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       command.sites_given = true;
       return read_path(shown, value, command.sites, error);
     case Option::Format:
-      if (spectrum_format_named(value, command.format)) return true;
-      error = std::string(shown) + " must be quor, csv, json, opensees or csi, not " + quoted(value);
+      command.draws = image_format_named(std::string(value), command.image);
+      if (command.draws || spectrum_format_named(value, command.format)) return true;
+      error = std::string(shown) + " must be quor, csv, json, opensees, csi, svg, png or pdf, not " + quoted(value);
       return false;
     case Option::Curve:
       state.curve = true;
@@ -135,6 +144,13 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       return true;
     case Option::Output:
       return read_path(shown, value, command.output, error);
+    case Option::Log:
+      if (state.plot_option.empty()) state.plot_option = shown;
+      command.plot.log_axes = true;
+      return true;
+    case Option::Plot:
+      if (state.plot_option.empty()) state.plot_option = shown;
+      return apply_plot_option(std::string(shown), std::string(value), command.plot, command.size, error);
     default:
       return true;
   }
@@ -149,8 +165,12 @@ bool check_combination(const SpectrumCommandLine& command, const ParseState& sta
     error = std::string("missing") + (state.acceleration ? "" : " --acceleration") +
             (state.velocity ? "" : " --velocity") + (state.displacement ? "" : " --displacement") +
             " (or --sites FILE)";
-  } else if (state.curve && !writes_one_curve(command.format)) {
+  } else if (state.curve && (command.draws || !writes_one_curve(command.format))) {
     error = "--curve applies to the opensees and csi formats only";
+  } else if (!state.plot_option.empty() && !command.draws) {
+    error = state.plot_option + " applies to the svg, png and pdf formats only";
+  } else if (command.draws) {
+    return plot_options_agree(command.plot, command.size, command.image, error);
   } else if (several_spectra(command) && !holds_many_spectra(command.format) && command.output.empty()) {
     error = std::string("several spectra in ") + spectrum_format_name(command.format) +
             " format need -o FOLDER, for one file each";
@@ -183,14 +203,15 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
       error = "unknown option " + quoted(arg);
       return SpectrumCommand::UsageError;
     }
-    if (option->option == Option::Help || option->option == Option::Version) {
-      if (has_value) {
-        error = std::string(option->long_name) + " takes no value";
-        return SpectrumCommand::UsageError;
-      }
-      return option->option == Option::Help ? SpectrumCommand::Help : SpectrumCommand::Version;
+    const bool takes_value = option->option != Option::Help && option->option != Option::Version &&
+                             option->option != Option::Log;
+    if (!takes_value && has_value) {
+      error = std::string(option->long_name) + " takes no value";
+      return SpectrumCommand::UsageError;
     }
-    if (!has_value) {
+    if (option->option == Option::Help) return SpectrumCommand::Help;
+    if (option->option == Option::Version) return SpectrumCommand::Version;
+    if (takes_value && !has_value) {
       if (i + 1 >= args.size()) {
         error = "option " + printable(arg) + " needs a value";
         return SpectrumCommand::UsageError;
@@ -201,6 +222,7 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
       return SpectrumCommand::UsageError;
     }
   }
+  command.plot.units = command.units;
   return check_combination(command, state, error) ? SpectrumCommand::Run : SpectrumCommand::UsageError;
 }
 
@@ -210,7 +232,7 @@ std::string spectrum_usage() {
   return "Usage: quor-spectrum [OPTION]...\n"
          "Compute elastic design spectra from peak ground acceleration, velocity and\n"
          "displacement, for one site (-a, -v, -d) or many (--sites), at one or more\n"
-         "damping ratios, in the dialogue's file format or for other programs.\n"
+         "damping ratios, in the dialogue's file format, for other programs, or as a plot.\n"
          "\n"
          "      --units english|metric  units of every input and output (default english)\n"
          "  -a, --acceleration A        peak ground acceleration: g (english) or m/sec^2 (metric)\n"
@@ -221,12 +243,21 @@ std::string spectrum_usage() {
          "                              instead of -a, -v and -d; its header names the columns\n"
          "                              site, acceleration, velocity, displacement and\n"
          "                              optionally damping (in place of --damping)\n"
-         "  -f, --format F              quor | csv | json | opensees | csi (default quor)\n"
+         "  -f, --format F              quor | csv | json | opensees | csi (default quor), or\n"
+         "                              svg | png | pdf: every spectrum drawn on one plot\n"
          "      --curve C               ground | median | sigma: the curve that opensees and\n"
          "                              csi write (default median)\n"
          "  -o, --output PATH           the output file (default standard output); a folder,\n"
          "                              created if absent, for several spectra in quor,\n"
          "                              opensees or csi format, one file SITE_zeta-Z.EXT each\n"
+         "      --form F                the plot's form: tripartite (the default), acceleration\n"
+         "                              (Sa against T), displacement (Sd against T) or adrs\n"
+         "                              (Sa against Sd, with lines of constant period)\n"
+         "      --log                   logarithmic axes for the acceleration and displacement forms\n"
+         "      --curves LIST           the curves to draw, of ground,median,sigma (default all three)\n"
+         "      --title TEXT            the plot's title (default \"Elastic design spectrum\")\n"
+         "      --width N, --height N   a PNG's size in pixels (one of them keeps the proportions)\n"
+         "      --dpi N                 a PNG's resolution instead (default 96: the SVG's own size)\n"
          "  -h, --help                  show this help and exit\n"
          "      --version               show the version and exit\n"
          "\n"

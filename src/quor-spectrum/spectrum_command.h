@@ -7,6 +7,8 @@
 
 #include "core/spectrum_formats.h"
 #include "core/spectrum_set.h"
+#include "plot/spectrum_plot.h"
+#include "plot/svg_render.h"
 
 struct SpectrumCommandLine {
   UnitSystem units = UnitSystem::English;
@@ -18,6 +20,11 @@ struct SpectrumCommandLine {
   SpectrumFormat format = SpectrumFormat::Quor;
   SpectrumCurve curve = SpectrumCurve::Median;
   std::string output;  // empty: standard output
+  // -f svg, png or pdf: every spectrum on one plot, in place of `format`.
+  bool draws = false;
+  ImageFormat image = ImageFormat::Svg;
+  PlotOptions plot;  // in the units of --units
+  ImageSize size;
 };
 
 enum class SpectrumCommand { Run, Help, Version, UsageError };

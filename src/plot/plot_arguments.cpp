@@ -1,0 +1,101 @@
+#include "plot/plot_arguments.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+#include "core/printable.h"
+#include "core/read_double.h"
+
+namespace {
+
+const char* const kValueOptions[] = {"--form", "--curves", "--title", "--width", "--height", "--dpi"};
+// Cairo's largest image side.
+constexpr int kLargestSide = 32767;
+
+std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
+
+bool parse_curves(const std::string& list, CurveChoice& curves) {
+  curves = {false, false, false};
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (name == "ground") curves.ground = true;
+    else if (name == "median") curves.median = true;
+    else if (name == "sigma") curves.sigma = true;
+    else return false;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+bool parse_side(const std::string& text, int& side) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, side);
+  return result.ec == std::errc() && result.ptr == end && side >= 1 && side <= kLargestSide;
+}
+
+}  // namespace
+
+bool image_format_named(const std::string& name, ImageFormat& format) {
+  if (name == "svg") format = ImageFormat::Svg;
+  else if (name == "png") format = ImageFormat::Png;
+  else if (name == "pdf") format = ImageFormat::Pdf;
+  else return false;
+  return true;
+}
+
+bool image_format_of_extension(const std::string& path, ImageFormat& format) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return image_format_named(extension, format);
+}
+
+bool is_plot_value_option(const std::string& name) {
+  return std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
+                     [&](const char* option) { return name == option; });
+}
+
+bool apply_plot_option(const std::string& name, const std::string& value, PlotOptions& plot, ImageSize& size,
+                       std::string& error) {
+  if (name == "--title") {
+    plot.title = value;
+    return true;
+  }
+  if (name == "--form") {
+    if (plot_form_named(value, plot.form)) return true;
+    error = "--form must be tripartite, acceleration, displacement or adrs, not " + quoted(value);
+  } else if (name == "--curves") {
+    if (parse_curves(value, plot.curves)) return true;
+    error = "--curves takes a comma-separated list of ground, median and sigma, not " + quoted(value);
+  } else if (name == "--width" || name == "--height") {
+    if (parse_side(value, name == "--width" ? size.width : size.height)) return true;
+    error = name + " must be a whole number of pixels from 1 to " + std::to_string(kLargestSide) + ", not " +
+            quoted(value);
+  } else if (name == "--dpi") {
+    if (read_double(value, size.dpi) && std::isfinite(size.dpi) && size.dpi > 0) return true;
+    error = "--dpi must be a positive number, not " + quoted(value);
+  } else {
+    error = printable(name) + " is not an option of the plot";
+  }
+  return false;
+}
+
+bool plot_options_agree(const PlotOptions& plot, const ImageSize& size, ImageFormat format, std::string& error) {
+  const bool sized = size.width > 0 || size.height > 0;
+  if (sized && size.dpi > 0) {
+    error = "--dpi cannot be given with --width or --height";
+  } else if ((sized || size.dpi > 0) && format != ImageFormat::Png) {
+    error = "--width, --height and --dpi apply to PNG output only";
+  } else if (plot.log_axes && plot.form == PlotForm::Adrs) {
+    error = "--log does not apply to the adrs form, whose axes are linear";
+  } else {
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,31 @@
+// The plot's options as a command line gives them, the same in every
+// program that draws spectra: the values of --form, --curves, --title,
+// --width, --height and --dpi, the image formats by name and by a file's
+// extension, and the checks between these options.
+#ifndef QUOR_PLOT_PLOT_ARGUMENTS_H_
+#define QUOR_PLOT_PLOT_ARGUMENTS_H_
+
+#include <string>
+
+#include "plot/spectrum_plot.h"
+#include "plot/svg_render.h"
+
+// svg, png or pdf; `format` is left as it was for any other name.
+bool image_format_named(const std::string& name, ImageFormat& format);
+// The format an output file's extension names, in any letter case; false
+// when it names none.
+bool image_format_of_extension(const std::string& path, ImageFormat& format);
+
+// True for the plot options that take a value, by their long name
+// ("--form"); --log, which takes none, is not among them.
+bool is_plot_value_option(const std::string& name);
+// One of them applied; false with the message, the value quoted printable.
+bool apply_plot_option(const std::string& name, const std::string& value, PlotOptions& plot, ImageSize& size,
+                       std::string& error);
+
+// The options checked against each other and the output's format, once all
+// are read: a PNG's size given one way, no size for SVG or PDF, no
+// logarithmic axes for the ADRS form. False with the message.
+bool plot_options_agree(const PlotOptions& plot, const ImageSize& size, ImageFormat format, std::string& error);
+
+#endif  // QUOR_PLOT_PLOT_ARGUMENTS_H_
