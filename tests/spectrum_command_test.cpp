@@ -354,4 +354,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"the output ./sites.csv is the sites file sites.csv"}, kHeader + "A,1,48,36\n"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
+// More than a pipe holds, so that the writer is still writing when the
+// reader leaves: the write fails and is reported, rather than the program
+// dying of SIGPIPE without a word.
+TEST(SpectrumOutput, AReaderThatLeavesIsReported) {
+  TempDir dir;
+  const ProcessResult run = run_program(
+      dir.path, {"/bin/sh", "-c",
+                 "{ \"$0\" -a 1 -v 48 -d 36 -z 0.02,0.05,0.1,0.2,0.3 -f csv; echo \"status $?\" >&2; } | head -c 1 >/dev/null",
+                 QUOR_SPECTRUM_BINARY});
+  EXPECT_EQ("quor-spectrum: cannot write standard output: Broken pipe\nstatus 1\n", run.errors);
+}
+
 }  // namespace

@@ -222,10 +222,6 @@ int read_key(int fd) {
 
 bool is_terminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
-void ignore_write_signals() {
-  for (const int signal_number : {SIGPIPE, SIGXFSZ}) set_handler(signal_number, SIG_IGN, 0);
-}
-
 int wait_for_key() {
   // The prompt is out before we block; a console that cannot show it
   // cannot be helped here.

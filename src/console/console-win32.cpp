@@ -53,9 +53,6 @@ int read_key(HANDLE input) {
 
 bool is_terminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
-// Windows has neither signal: a failed write already returns its error.
-void ignore_write_signals() {}
-
 int wait_for_key() {
   // The prompt is out before we block; a console that cannot show it
   // cannot be helped here.

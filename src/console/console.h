@@ -13,11 +13,6 @@ void write_text(std::string_view text);
 
 bool is_terminal(std::FILE* stream);
 
-// A write to a pipe that no one reads or past the file size limit then
-// fails with an error the dialogue reports, instead of ending the process
-// before it can say anything.
-void ignore_write_signals();
-
 // One key press from the console device, never from standard input. Returns
 // the key's character code (1 to 255), 0 or 224 for a key without one, or
 // -1 at once when there is no console to read.

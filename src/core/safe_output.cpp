@@ -14,6 +14,7 @@
 #endif
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -171,5 +172,14 @@ bool same_file(const std::string& a, const std::string& b) {
 #else
   struct stat x {}, y {};
   return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+#endif
+}
+
+void ignore_write_signals() {
+#ifdef SIGPIPE
+  (void)std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+  (void)std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }

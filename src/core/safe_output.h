@@ -32,4 +32,9 @@ void abandon_safe_output(SafeOutput& out);
 // True when both paths name the same existing file (device and inode).
 bool same_file(const std::string& a, const std::string& b);
 
+// A reader that leaves (SIGPIPE) or a file size limit (SIGXFSZ) must make
+// a write fail, to be reported, rather than end the program before it can
+// say so or clean up. Programs call this once at start.
+void ignore_write_signals();
+
 #endif  // QUOR_CORE_SAFE_OUTPUT_H_

@@ -4,7 +4,6 @@
 // input leaves no output file, and the output is written so that a failure
 // loses nothing (core/safe_output.h).
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,16 +26,6 @@ constexpr int kUsageError = 2;
 
 void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-plot: %s\n", message.c_str()); }
 
-// A reader that leaves or a file size limit must make the write fail, to
-// be reported, rather than end the program before it can clean up.
-void ignore_write_signals() {
-#ifdef SIGPIPE
-  (void)std::signal(SIGPIPE, SIG_IGN);
-#endif
-#ifdef SIGXFSZ
-  (void)std::signal(SIGXFSZ, SIG_IGN);
-#endif
-}
 
 bool write_standard_output(const std::string& bytes) {
   errno = 0;

@@ -261,6 +261,7 @@ bool write_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ignore_write_signals();
   SpectrumCommandLine command;
   std::string error;
   switch (parse_spectrum_arguments(std::vector<std::string>(argv + 1, argv + argc), command, error)) {

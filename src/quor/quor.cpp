@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/input_reader.h"
 #include "core/number_format.h"
+#include "core/safe_output.h"
 #include "core/spectrum_model.h"
 #include "quor/dialogue_stages.h"
 
