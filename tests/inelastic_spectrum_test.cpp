@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,33 @@ TEST(YieldReduction, MatchesTheConstructionAroundEveryBound) {
       }
     }
   }
+}
+
+TEST(YieldReduction, MatchesTheConstructionOnRandomSpectra) {
+  std::mt19937_64 random(20021);
+  // T1 from Ta to Tf, log-uniform, and μ up to 20.
+  std::uniform_real_distribution<double> log_t1(std::log(1.0 / 33.0), std::log(33.0));
+  std::uniform_real_distribution<double> mu_above_one(0, 19);
+  std::uniform_real_distribution<double> log_period(std::log(0.005), std::log(60.0));
+  int compared = 0;
+  for (int spectrum = 0; spectrum < 2000; ++spectrum) {
+    PeriodBounds pb;
+    pb.t1 = std::exp(log_t1(random));
+    pb.t2 = 33;
+    set_corner_periods(pb);
+    const double mu = 1 + mu_above_one(random);
+    const DuctilityBounds b = ductility_bounds(pb, mu);
+    EXPECT_EQ(pb.t1 * std::sqrt(2 * mu - 1) / mu >= pb.tb, ductility_applies(b)) << pb.t1 << " " << mu;
+    if (!ductility_applies(b)) continue;
+    for (int i = 0; i < 20; ++i) {
+      const double t = std::exp(log_period(random));
+      const double expected = hand_reduction(mu, pb.ta, pb.tb, pb.t1, t);
+      EXPECT_NEAR(expected, yield_reduction(b, t), 1e-14 * expected) << pb.t1 << " " << mu << " " << t;
+      ++compared;
+    }
+  }
+  // Most draws apply: only a T1 near or below 1/8 s, or a large μ, is refused.
+  EXPECT_GT(compared, 20000) << compared;
 }
 
 TEST(YieldReduction, ValuesAtTheBoundsAndContinuity) {
