@@ -9,6 +9,9 @@
 // (psv · 2π) / T, then ÷ 386 for g, so that a typed 1 g comes back as 1
 // at short periods.
 double pseudo_acceleration(UnitSystem units, double psv, double period);
+// (psv · 2π) / T in the run's length per sec² (in/sec² or m/sec²), the
+// unit of an analysis model.
+double pseudo_acceleration_per_sec2(double psv, double period);
 // (psv · T) / 2π, then × 1000 for mm.
 double deformation(UnitSystem units, double psv, double period);
 

@@ -1,26 +1,28 @@
 // Reading quor's spectrum files back for the plot: strictly the format
 // quor writes (one blank-separated row of four numbers a line, 149 lines),
 // with a carriage return before the line feed allowed, as Windows writes it.
+// Reading stops at the first fault, so that memory and time stay bounded
+// whatever the file holds: an endless stream included.
 #include "plot/spectrum_table.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <fstream>
+#include <cstdio>
 
+#include "core/line_reader.h"
+#include "core/printable.h"
+#include "core/read_double.h"
 #include "core/spectrum_model.h"
+#include "core/system_error.h"
 #include "plot/plot_axes.h"
 
 namespace {
 
-// One number, all of the field; "inf", "-inf" and "nan" included.
-bool parse_number(const std::string& field, double& value) {
-  const char* begin = field.data();
-  const char* end = begin + field.size();
-  const auto result = std::from_chars(begin, end, value);
-  return result.ptr == end && (result.ec == std::errc() || result.ec == std::errc::result_out_of_range);
-}
+// quor's rows are 46 bytes; this leaves room for any spacing of the same
+// four numbers, and none for anything else.
+constexpr std::size_t kLongestLine = 300;
+// The part of a bad line its message repeats.
+constexpr std::size_t kQuotedLength = 80;
 
 bool parse_row(const std::string& line, SpectrumRow& row) {
   double values[4];
@@ -30,7 +32,9 @@ bool parse_row(const std::string& line, SpectrumRow& row) {
     position = line.find_first_not_of(" \t", position);
     if (position == std::string::npos) break;
     const std::size_t end = std::min(line.find_first_of(" \t", position), line.size());
-    if (count == 4 || !parse_number(line.substr(position, end - position), values[count])) return false;
+    if (count == 4 || !read_double(std::string_view(line).substr(position, end - position), values[count])) {
+      return false;
+    }
     ++count;
     position = end;
   }
@@ -39,34 +43,58 @@ bool parse_row(const std::string& line, SpectrumRow& row) {
   return true;
 }
 
-}  // namespace
+std::string row_count_error(const std::string& name, const std::string& count) {
+  return name + ": " + count + " rows, expected " + std::to_string(kSpectrumRows) + " as quor writes them";
+}
 
-bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  table.name = path;
-  table.rows.clear();
-  int line_number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+// The rows of an open file, up to the first one past kSpectrumRows; the
+// line after that is only looked for, to tell a file of one row too many
+// from a longer one.
+bool read_rows(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error) {
+  std::string line;
+  for (int line_number = 1;; ++line_number) {
+    const LineStatus status = read_line_prefix(in, kLongestLine, line);
+    if (status == LineStatus::End) break;
+    if (status == LineStatus::Error) {
+      error = "cannot read " + name + ": " + error_reason(last_error());
+      return false;
+    }
+    if (line_number > kSpectrumRows + 1) {
+      error = row_count_error(name, "more than " + std::to_string(kSpectrumRows));
+      return false;
+    }
+    const std::string where = name + ":" + std::to_string(line_number);
+    if (status == LineStatus::TooLong) {
+      error = where + ": line longer than " + std::to_string(kLongestLine) + " bytes, longer than any quor writes";
+      return false;
+    }
     SpectrumRow row;
     if (!parse_row(line, row)) {
-      error = path + ":" + std::to_string(line_number) + ": expected four numbers, found \"" + line.substr(0, 80) +
-              "\"";
+      error = where + ": expected four numbers, found \"" + printable(line.substr(0, kQuotedLength)) + "\"";
       return false;
     }
     table.rows.push_back(row);
   }
-  if (static_cast<int>(table.rows.size()) != kSpectrumRows) {
-    error = path + ": " + std::to_string(table.rows.size()) + " rows, expected " + std::to_string(kSpectrumRows) +
-            " as quor writes them";
+  if (static_cast<int>(table.rows.size()) == kSpectrumRows) return true;
+  error = row_count_error(name, std::to_string(table.rows.size()));
+  return false;
+}
+
+}  // namespace
+
+bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error) {
+  const std::string name = printable(path);
+  errno = 0;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    error = "cannot open " + name + ": " + error_reason(last_error());
     return false;
   }
-  return true;
+  table.name = path;
+  table.rows.clear();
+  const bool read = read_rows(in, name, table, error);
+  (void)std::fclose(in);
+  return read;
 }
 
 namespace {
@@ -94,9 +122,10 @@ std::vector<std::string> skipped_value_warnings(const SpectrumTable& table) {
       if (skipped++ == 0) first = static_cast<int>(i) + 1;
     }
     if (skipped == 0) continue;
-    warnings.push_back(table.name + ":" + std::to_string(first) + ": skipping " + std::to_string(skipped) + " " +
-                       column.name + (skipped == 1 ? " value" : " values") +
-                       " that cannot be drawn (not a positive finite number, or on a row whose period is not)");
+    warnings.push_back(printable(table.name) + ":" + std::to_string(first) + ": skipping " +
+                       std::to_string(skipped) + " " + column.name + (skipped == 1 ? " value" : " values") +
+                       " that cannot be drawn (not a positive number from " + kDrawableRange +
+                       ", or on a row whose period is not)");
   }
   return warnings;
 }

@@ -16,11 +16,14 @@ struct SpectrumTable {
 };
 
 // Reads a file as quor writes it: exactly kSpectrumRows lines of four
-// numbers. False with a message naming the file and line otherwise.
+// numbers, out-of-range numbers read as strtod reads them (±inf, ±0).
+// False with a message naming the file and line otherwise, the input it
+// repeats made printable; reading stops at the first fault, a line too
+// long or a row past kSpectrumRows included.
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error);
 
 // One message for each column of the table that has values the plot must
-// skip.
+// skip (see plot/plot_axes.h).
 std::vector<std::string> skipped_value_warnings(const SpectrumTable& table);
 
 #endif  // QUOR_PLOT_SPECTRUM_TABLE_H_

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/xml_text.h"
 #include "plot/plot_axes.h"
 
 namespace {
@@ -47,20 +48,6 @@ std::string round_value(double value) {
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
   return std::string(text, result.ptr);
-}
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 // Whole decades of log10 period (u) and log10 pseudo-velocity (v), and the
@@ -106,7 +93,7 @@ std::string line(double x1, double y1, double x2, double y2, const char* colour,
 }
 
 std::string svg_text(double x, double y, const std::string& content, const std::string& attributes) {
-  return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\"" + attributes + ">" + escaped(content) + "</text>\n";
+  return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\"" + attributes + ">" + xml_text(content) + "</text>\n";
 }
 
 // Grid lines at 1 to 9 times each power of ten, the decades darker and
@@ -153,6 +140,9 @@ std::string diagonal_family(const Frame& f, const Diagonals& d) {
        decade <= static_cast<int>(std::ceil(offset_high + shift)); ++decade) {
     for (int m = 1; m <= 9; ++m) {
       const double labelled = m * std::pow(10.0, decade);
+      // Axes that span hundreds of decades reach diagonals past the normal
+      // doubles, whose value could not be held, or not exactly.
+      if (!std::isnormal(labelled)) continue;
       const double offset = std::log10(labelled) - shift;
       // The part of the line inside the area, as a range of log10 T.
       double u1 = f.u_low, u2 = f.u_high;
@@ -206,7 +196,7 @@ std::string curve_path(const Frame& f, const SpectrumTable& table, const CurveSt
          number(f.y(std::log10(psv)), 3);
     pen_down = true;
   }
-  return "<path class=\"curve\" data-file=\"" + escaped(table.name) + "\" data-curve=\"" + style.key + "\" d=\"" + d +
+  return "<path class=\"curve\" data-file=\"" + xml_text(table.name) + "\" data-curve=\"" + style.key + "\" d=\"" + d +
          "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + number(style.width, 1) + "\"" +
          dash_attribute(style) + " stroke-linejoin=\"round\" clip-path=\"url(#plot-area)\"/>\n";
 }
@@ -247,7 +237,7 @@ std::string tripartite_svg(const std::vector<SpectrumTable>& tables, const PlotO
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(kCanvasWidth, 0) + "\" height=\"" +
          number(kCanvasHeight, 0) + "\" viewBox=\"0 0 " + number(kCanvasWidth, 0) + " " + number(kCanvasHeight, 0) +
          "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
-  svg += "<title>" + escaped(options.title) + "</title>\n";
+  svg += "<title>" + xml_text(options.title) + "</title>\n";
   svg += "<defs><clipPath id=\"plot-area\"><rect x=\"" + number(f.left) + "\" y=\"" + number(f.top) + "\" width=\"" +
          number(f.width) + "\" height=\"" + number(f.height) + "\"/></clipPath></defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/printable.h"
 #include "quor-plot/plot_command.h"
 
 namespace {
@@ -42,17 +43,17 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotComma
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     if (!takes_value(name)) {
-      error = "unknown option " + arg;
+      error = "unknown option " + printable(arg);
       return PlotCommand::UsageError;
     }
     if (equals == std::string::npos && i + 1 >= args.size()) {
-      error = "option " + name + " needs a value";
+      error = "option " + printable(name) + " needs a value";
       return PlotCommand::UsageError;
     }
     const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
     if (name == "--units") {
       if (value != "english" && value != "metric") {
-        error = "--units must be english or metric, not \"" + value + "\"";
+        error = "--units must be english or metric, not \"" + printable(value) + "\"";
         return PlotCommand::UsageError;
       }
       options.plot.units = value == "english" ? UnitSystem::English : UnitSystem::Metric;

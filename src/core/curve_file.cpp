@@ -1,0 +1,85 @@
+#include "core/curve_file.h"
+
+#include <cmath>
+
+#include "core/printable.h"
+#include "core/shortest_number.h"
+#include "core/spectrum_values.h"
+
+namespace {
+
+// Standard gravity, the g of metric values given in g.
+constexpr double kMetresPerSecondSquaredPerG = 9.80665;
+
+struct CurvePoint {
+  double period;
+  double acceleration;  // in the run's length per sec^2
+};
+
+// Point 0 is period 0 at the peak ground acceleration; point i + 1 is row i.
+CurvePoint curve_point(const Spectrum& spectrum, SpectrumCurve curve, std::size_t point) {
+  if (point == 0) return {0, spectrum.design.peak_accel};
+  const SpectrumRow& row = spectrum.rows[point - 1];
+  return {row.period, pseudo_acceleration_per_sec2(curve_value(row, curve), row.period)};
+}
+
+constexpr std::size_t kCurvePoints = kSpectrumRows + 1;
+
+double g_per_sec2(UnitSystem units) {
+  return units == UnitSystem::English ? kInchesPerSecondSquaredPerG : kMetresPerSecondSquaredPerG;
+}
+
+const char* length_per_sec2(UnitSystem units) { return units == UnitSystem::English ? "in/sec^2" : "m/sec^2"; }
+
+// The comment lines both files start with, each after `mark`.
+void append_description(std::string& out, const char* mark, const Spectrum& spectrum, SpectrumCurve curve) {
+  const auto line = [&](const std::string& text) {
+    out += mark;
+    out += ' ';
+    out += text;
+    out += '\n';
+  };
+  line("Elastic design spectrum: pseudo-acceleration of one curve");
+  if (!spectrum.request.site.empty()) line("site: " + printable(spectrum.request.site));
+  line("damping: " + shortest(spectrum.request.damping));
+  line(std::string("curve: ") + curve_name(curve));
+}
+
+}  // namespace
+
+bool curve_is_finite(const Spectrum& spectrum, SpectrumCurve curve) {
+  for (std::size_t point = 0; point < kCurvePoints; ++point) {
+    if (!std::isfinite(curve_point(spectrum, curve, point).acceleration)) return false;
+  }
+  return true;
+}
+
+void append_opensees_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve curve) {
+  append_description(out, "#", spectrum, curve);
+  out += std::string("# units: Tn in sec, Sa in ") + length_per_sec2(spectrum.units) + "\n";
+  out += "# use: timeSeries Path $tag -time $Tn -values $Sa\n";
+  out += "set Tn {";
+  for (std::size_t point = 0; point < kCurvePoints; ++point) {
+    if (point > 0) out += ' ';
+    append_shortest(out, curve_point(spectrum, curve, point).period);
+  }
+  out += "}\nset Sa {";
+  for (std::size_t point = 0; point < kCurvePoints; ++point) {
+    if (point > 0) out += ' ';
+    append_shortest(out, curve_point(spectrum, curve, point).acceleration);
+  }
+  out += "}\n";
+}
+
+void append_csi_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve curve) {
+  const double g = g_per_sec2(spectrum.units);
+  append_description(out, "$", spectrum, curve);
+  out += "$ values in g; 1 g = " + shortest(g) + " " + length_per_sec2(spectrum.units) + "\n";
+  for (std::size_t point = 0; point < kCurvePoints; ++point) {
+    const CurvePoint p = curve_point(spectrum, curve, point);
+    append_shortest(out, p.period);
+    out += ' ';
+    append_shortest(out, p.acceleration / g);
+    out += '\n';
+  }
+}

@@ -1,0 +1,24 @@
+// Files of one curve for analysis programs: its pseudo-acceleration at
+// period 0 (the peak ground acceleration) and at each of the 149 periods,
+// every number in its shortest exact form, after comment lines that name
+// the site, damping, curve and units.
+#ifndef QUOR_CORE_CURVE_FILE_H_
+#define QUOR_CORE_CURVE_FILE_H_
+
+#include <string>
+
+#include "core/spectrum_set.h"
+
+// The files hold finite numbers only; a curve that is not finite
+// everywhere (the amplified curves of a zero damping) must not be written.
+bool curve_is_finite(const Spectrum& spectrum, SpectrumCurve curve);
+
+// A Tcl script of "#" comments, "set Tn {...}" and "set Sa {...}", ready
+// for "timeSeries Path $tag -time $Tn -values $Sa"; Sa in the model's
+// length per sec^2 (in/sec^2 or m/sec^2).
+void append_opensees_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve curve);
+// "$" comments, then one "period value" line per period, values in g
+// (386 in/sec^2, or 9.80665 m/sec^2 in metric).
+void append_csi_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve curve);
+
+#endif  // QUOR_CORE_CURVE_FILE_H_

@@ -1,0 +1,8 @@
+#include "core/input_errors.h"
+
+#include <utility>
+
+void add_input_error(InputErrors& errors, std::string message) {
+  if (errors.shown.size() < kShownInputErrors) errors.shown.push_back(std::move(message));
+  ++errors.count;
+}

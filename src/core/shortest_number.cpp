@@ -1,0 +1,28 @@
+#include "core/shortest_number.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kNotANumber = "nan";
+
+}  // namespace
+
+char* write_shortest(char* at, double value) {
+  if (std::isnan(value)) return std::copy(kNotANumber.begin(), kNotANumber.end(), at);
+  return std::to_chars(at, at + kLongestShortest, value).ptr;
+}
+
+void append_shortest(std::string& out, double value) {
+  char digits[kLongestShortest];
+  out.append(digits, static_cast<std::size_t>(write_shortest(digits, value) - digits));
+}
+
+std::string shortest(double value) {
+  std::string text;
+  append_shortest(text, value);
+  return text;
+}

@@ -1,0 +1,21 @@
+// Numbers for files that other programs read back: the shortest decimal
+// that reads back as the same double, so that no digit is lost and none is
+// invented.
+#ifndef QUOR_CORE_SHORTEST_NUMBER_H_
+#define QUOR_CORE_SHORTEST_NUMBER_H_
+
+#include <cstddef>
+#include <string>
+
+// std::to_chars' shortest form ("0.05", "1e-05", "386"); infinities are
+// "inf" and "-inf", and every not-a-number is "nan" whatever its sign.
+void append_shortest(std::string& out, double value);
+std::string shortest(double value);
+
+// The same text written at `at`, for callers that build a line in a buffer
+// of their own; returns the end of what was written. The buffer must hold
+// kLongestShortest characters from `at`.
+constexpr std::size_t kLongestShortest = 32;  // "-2.2250738585072014e-308" is 24
+char* write_shortest(char* at, double value);
+
+#endif  // QUOR_CORE_SHORTEST_NUMBER_H_

@@ -1,0 +1,112 @@
+#include "core/spectrum_csv.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/shortest_number.h"
+#include "core/spectrum_values.h"
+
+namespace {
+
+struct ColumnUnits {
+  const char* psv;
+  const char* psa;
+  const char* sd;
+};
+
+constexpr ColumnUnits kEnglishColumns = {"_psv_in_sec", "_psa_g", "_sd_in"};
+constexpr ColumnUnits kMetricColumns = {"_psv_m_sec", "_psa_m_sec2", "_sd_mm"};
+constexpr SpectrumCurve kCurves[] = {SpectrumCurve::Ground, SpectrumCurve::Median, SpectrumCurve::Sigma};
+
+void append_column_group(std::string& out, const char* unit_suffix) {
+  for (const SpectrumCurve curve : kCurves) {
+    out += ',';
+    out += curve_name(curve);
+    out += unit_suffix;
+  }
+}
+
+void append_number(std::string& out, double value) {
+  out += ',';
+  append_shortest(out, value);
+}
+
+std::uint64_t bits_of(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Writes ",ground,median,sigma" of one quantity. A curve that is the very
+// number of the ground curve (every row of bands 1 and 7) copies its text
+// instead of formatting it again: formatting is most of a large table's
+// time.
+char* write_curves(char* at, double ground, double median, double sigma) {
+  *at++ = ',';
+  const char* const ground_text = at;
+  at = write_shortest(at, ground);
+  const auto ground_length = static_cast<std::size_t>(at - ground_text);
+  for (const double value : {median, sigma}) {
+    *at++ = ',';
+    if (bits_of(value) == bits_of(ground)) {
+      std::memcpy(at, ground_text, ground_length);
+      at += ground_length;
+    } else {
+      at = write_shortest(at, value);
+    }
+  }
+  return at;
+}
+
+// The ten numbers of a row: period, then psv, psa and sd of each curve.
+constexpr std::size_t kRowNumbers = 10;
+
+// Built in a buffer of its own and appended once.
+void append_row(std::string& out, UnitSystem units, const SpectrumRow& row) {
+  const double t = row.period;
+  char line[kRowNumbers * (kLongestShortest + 1) + 1];
+  char* at = write_shortest(line, t);
+  at = write_curves(at, row.ground, row.median, row.sigma);
+  at = write_curves(at, pseudo_acceleration(units, row.ground, t), pseudo_acceleration(units, row.median, t),
+                    pseudo_acceleration(units, row.sigma, t));
+  at = write_curves(at, deformation(units, row.ground, t), deformation(units, row.median, t),
+                    deformation(units, row.sigma, t));
+  *at++ = '\n';
+  out.append(line, static_cast<std::size_t>(at - line));
+}
+
+}  // namespace
+
+void append_csv_header(std::string& out, UnitSystem units) {
+  const ColumnUnits& columns = units == UnitSystem::English ? kEnglishColumns : kMetricColumns;
+  out += "site,damping,period_sec";
+  append_column_group(out, columns.psv);
+  append_column_group(out, columns.psa);
+  append_column_group(out, columns.sd);
+  out += '\n';
+}
+
+void append_csv_spectrum(std::string& out, const Spectrum& spectrum) {
+  // The same two fields start every line of the spectrum.
+  std::string key;
+  append_csv_field(key, spectrum.request.site);
+  append_number(key, spectrum.request.damping);
+  key += ',';
+  for (const SpectrumRow& row : spectrum.rows) {
+    out += key;
+    append_row(out, spectrum.units, row);
+  }
+}
+
+void append_csv_field(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}

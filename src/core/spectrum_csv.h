@@ -1,0 +1,22 @@
+// Spectra as one csv table in long form: a header line, then one line per
+// period of each spectrum, every number in its shortest exact form and
+// the infinities and not-a-number of a zero damping as inf, -inf and nan.
+// Lines end in "\n".
+#ifndef QUOR_CORE_SPECTRUM_CSV_H_
+#define QUOR_CORE_SPECTRUM_CSV_H_
+
+#include <string>
+#include <string_view>
+
+#include "core/spectrum_set.h"
+
+// site,damping,period_sec, then pseudo-velocity, pseudo-acceleration and
+// deformation of the ground, median and sigma curves, named with their
+// units: in/sec, g and in (English), m/sec, m/sec^2 and mm (metric).
+void append_csv_header(std::string& out, UnitSystem units);
+void append_csv_spectrum(std::string& out, const Spectrum& spectrum);
+// Quoted, with its quotes doubled, when it holds a comma, a quote or a
+// line break; as it is otherwise.
+void append_csv_field(std::string& out, std::string_view text);
+
+#endif  // QUOR_CORE_SPECTRUM_CSV_H_

@@ -1,0 +1,65 @@
+#include "core/spectrum_set.h"
+
+#include "core/shortest_number.h"
+
+namespace {
+
+constexpr int kEnglishChoice = 1;
+constexpr int kMetricChoice = 2;
+constexpr const char* kNoSiteName = "spectrum";
+
+}  // namespace
+
+DesignInput design_input(UnitSystem units, const SpectrumRequest& request) {
+  DesignInput design;
+  design.units = units == UnitSystem::English ? kEnglishChoice : kMetricChoice;
+  design.peak_accel = request.acceleration;
+  design.peak_velocity = request.velocity;
+  design.peak_displacement = request.displacement;
+  if (units == UnitSystem::English) {
+    design.peak_accel = design.peak_accel * kInchesPerSecondSquaredPerG;
+  } else {
+    design.peak_displacement = design.peak_displacement / kMillimetresPerMetre;
+  }
+  design.damping_ratio = request.damping;
+  compute_crossover_periods(design);
+  set_corner_periods(design.bounds);
+  compute_amplification(design);
+  return design;
+}
+
+bool compute_spectrum(UnitSystem units, const SpectrumRequest& request, Spectrum& spectrum) {
+  spectrum.units = units;
+  spectrum.request = request;
+  spectrum.design = design_input(units, request);
+  if (!period_bounds_accepted(spectrum.design.bounds)) return false;
+  const std::array<double, kSpectrumRows> periods = spectrum_periods();
+  for (std::size_t i = 0; i < periods.size(); ++i) spectrum.rows[i] = spectrum_row(spectrum.design, periods[i]);
+  return true;
+}
+
+std::string rejection_text(const PeriodBounds& bounds) {
+  return "cross-over periods T1 = " + shortest(bounds.t1) + " s and T2 = " + shortest(bounds.t2) +
+         " s do not fit the corner periods 1/33 s and 33 s";
+}
+
+double curve_value(const SpectrumRow& row, SpectrumCurve curve) {
+  switch (curve) {
+    case SpectrumCurve::Ground: return row.ground;
+    case SpectrumCurve::Median: return row.median;
+    default: return row.sigma;
+  }
+}
+
+const char* curve_name(SpectrumCurve curve) {
+  switch (curve) {
+    case SpectrumCurve::Ground: return "ground";
+    case SpectrumCurve::Median: return "median";
+    default: return "sigma";
+  }
+}
+
+std::string spectrum_file_name(const SpectrumRequest& request, const char* extension) {
+  const std::string site = request.site.empty() ? kNoSiteName : request.site;
+  return site + "_zeta-" + shortest(request.damping) + "." + extension;
+}

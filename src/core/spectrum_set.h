@@ -1,0 +1,50 @@
+// A spectrum asked for by its inputs as the user gives them, computed
+// exactly as the dialogue computes it: the same conversions, the same
+// input check, the same rows.
+#ifndef QUOR_CORE_SPECTRUM_SET_H_
+#define QUOR_CORE_SPECTRUM_SET_H_
+
+#include <array>
+#include <string>
+
+#include "core/design.h"
+#include "core/spectrum_model.h"
+
+struct SpectrumRequest {
+  std::string site;  // empty for a spectrum that belongs to no site
+  // In the units of the run, as given: acceleration in g (English) or
+  // m/sec^2, velocity in in/sec or m/sec, displacement in in or mm.
+  double acceleration = 0;
+  double velocity = 0;
+  double displacement = 0;
+  double damping = 0;  // a fraction of critical damping
+};
+
+struct Spectrum {
+  UnitSystem units = UnitSystem::English;
+  SpectrumRequest request;
+  DesignInput design;  // converted, with bounds and factors set
+  std::array<SpectrumRow, kSpectrumRows> rows{};
+};
+
+// The three curves of a spectrum, as files of one curve name them.
+enum class SpectrumCurve { Ground, Median, Sigma };
+
+// The request converted (acceleration x 386 in English, displacement
+// / 1000 in metric), with cross-over and corner periods and the factors set.
+DesignInput design_input(UnitSystem units, const SpectrumRequest& request);
+// False when the dialogue's input check rejects the request; then only
+// spectrum.design is set, for rejection_text.
+bool compute_spectrum(UnitSystem units, const SpectrumRequest& request, Spectrum& spectrum);
+// Why the check rejects these bounds, with the cross-over periods in full.
+std::string rejection_text(const PeriodBounds& bounds);
+
+double curve_value(const SpectrumRow& row, SpectrumCurve curve);
+const char* curve_name(SpectrumCurve curve);
+
+// The name a spectrum's file gets in a folder of many: SITE_zeta-Z.EXT,
+// SITE "spectrum" for a spectrum of no site, Z the damping in its shortest
+// form.
+std::string spectrum_file_name(const SpectrumRequest& request, const char* extension);
+
+#endif  // QUOR_CORE_SPECTRUM_SET_H_

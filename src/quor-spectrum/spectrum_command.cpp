@@ -1,0 +1,235 @@
+// The command line in the ordinary style: "--name value", "--name=value",
+// "-n value", "-nvalue", and "--" to end the options (after which nothing
+// may follow, since the program takes no operands). Numbers are strict:
+// the whole argument must be one finite decimal number.
+#include "quor-spectrum/spectrum_command.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string_view>
+
+#include "core/printable.h"
+#include "core/read_double.h"
+
+namespace {
+
+enum class Option { Units, Acceleration, Velocity, Displacement, Damping, Sites, Format, Curve, Output, Help, Version };
+
+struct OptionName {
+  const char* long_name;
+  char short_name;  // 0 for none
+  Option option;
+};
+
+// Every option takes a value but --help and --version.
+constexpr OptionName kOptions[] = {
+    {"--units", 0, Option::Units},         {"--acceleration", 'a', Option::Acceleration},
+    {"--velocity", 'v', Option::Velocity}, {"--displacement", 'd', Option::Displacement},
+    {"--damping", 'z', Option::Damping},   {"--sites", 0, Option::Sites},
+    {"--format", 'f', Option::Format},     {"--curve", 0, Option::Curve},
+    {"--output", 'o', Option::Output},     {"--help", 'h', Option::Help},
+    {"--version", 0, Option::Version}};
+
+// What the parse has seen beyond the command line's own record.
+struct ParseState {
+  bool acceleration = false, velocity = false, displacement = false;
+  bool curve = false;
+};
+
+std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
+
+// The option an argument names, its name as typed ("--units", "-a") and
+// the value attached to it, if any ("--units=metric", "-a1").
+const OptionName* find_option(std::string_view argument, std::string_view& name, std::string_view& attached,
+                              bool& has_attached) {
+  const bool is_long = argument.substr(0, 2) == "--";
+  const std::size_t name_end = is_long ? argument.find('=') : 2;
+  name = argument.substr(0, name_end);
+  has_attached = name_end < argument.size();
+  if (has_attached) attached = argument.substr(is_long ? name_end + 1 : name_end);
+  const OptionName* const end = std::end(kOptions);
+  const OptionName* const found = std::find_if(std::begin(kOptions), end, [&](const OptionName& option) {
+    return is_long ? name == option.long_name : option.short_name != 0 && name[1] == option.short_name;
+  });
+  return found == end ? nullptr : found;
+}
+
+bool read_option_number(std::string_view shown, std::string_view text, double& value, std::string& error) {
+  if (read_double(text, value) && std::isfinite(value)) return true;
+  error = std::string(shown) + ": " + quoted(text) + " is not a finite decimal number";
+  return false;
+}
+
+bool read_dampings(std::string_view shown, std::string_view text, std::vector<double>& dampings, std::string& error) {
+  dampings.clear();
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    double value = 0;
+    if (!read_option_number(shown, text.substr(0, comma), value, error)) return false;
+    if (std::find(dampings.begin(), dampings.end(), value) != dampings.end()) {
+      error = std::string(shown) + ": damping ratio " + quoted(text.substr(0, comma)) + " given twice";
+      return false;
+    }
+    dampings.push_back(value);
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+bool read_choice(std::string_view shown, std::string_view text, const char* first, const char* second,
+                 const char* third, int& choice, std::string& error) {
+  const char* const choices[] = {first, second, third};
+  for (int i = 0; i < 3; ++i) {
+    if (choices[i] != nullptr && text == choices[i]) {
+      choice = i;
+      return true;
+    }
+  }
+  error = std::string(shown) + " must be " + first + (third != nullptr ? std::string(", ") + second + " or " + third
+                                                                         : std::string(" or ") + second) +
+          ", not " + quoted(text);
+  return false;
+}
+
+bool read_path(std::string_view shown, std::string_view text, std::string& path, std::string& error) {
+  if (!text.empty()) {
+    path = std::string(text);
+    return true;
+  }
+  error = std::string(shown) + " needs a file name";
+  return false;
+}
+
+bool apply_option(Option option, std::string_view shown, std::string_view value, SpectrumCommandLine& command,
+                  ParseState& state, std::string& error) {
+  int choice = 0;
+  switch (option) {
+    case Option::Units:
+      if (!read_choice(shown, value, "english", "metric", nullptr, choice, error)) return false;
+      command.units = choice == 0 ? UnitSystem::English : UnitSystem::Metric;
+      return true;
+    case Option::Acceleration:
+      state.acceleration = true;
+      return read_option_number(shown, value, command.single.acceleration, error);
+    case Option::Velocity:
+      state.velocity = true;
+      return read_option_number(shown, value, command.single.velocity, error);
+    case Option::Displacement:
+      state.displacement = true;
+      return read_option_number(shown, value, command.single.displacement, error);
+    case Option::Damping:
+      command.damping_given = true;
+      return read_dampings(shown, value, command.dampings, error);
+    case Option::Sites:
+      command.sites_given = true;
+      return read_path(shown, value, command.sites, error);
+    case Option::Format:
+      if (spectrum_format_named(value, command.format)) return true;
+      error = std::string(shown) + " must be quor, csv, json, opensees or csi, not " + quoted(value);
+      return false;
+    case Option::Curve:
+      state.curve = true;
+      if (!read_choice(shown, value, "ground", "median", "sigma", choice, error)) return false;
+      command.curve = choice == 0 ? SpectrumCurve::Ground : choice == 1 ? SpectrumCurve::Median : SpectrumCurve::Sigma;
+      return true;
+    case Option::Output:
+      return read_path(shown, value, command.output, error);
+    default:
+      return true;
+  }
+}
+
+// The options that only make sense together, once all are read.
+bool check_combination(const SpectrumCommandLine& command, const ParseState& state, std::string& error) {
+  const bool any_peak = state.acceleration || state.velocity || state.displacement;
+  if (command.sites_given && any_peak) {
+    error = "--sites gives every site's peak values: leave out -a, -v and -d";
+  } else if (!command.sites_given && !(state.acceleration && state.velocity && state.displacement)) {
+    error = std::string("missing") + (state.acceleration ? "" : " --acceleration") +
+            (state.velocity ? "" : " --velocity") + (state.displacement ? "" : " --displacement") +
+            " (or --sites FILE)";
+  } else if (state.curve && !writes_one_curve(command.format)) {
+    error = "--curve applies to the opensees and csi formats only";
+  } else if (several_spectra(command) && !holds_many_spectra(command.format) && command.output.empty()) {
+    error = std::string("several spectra in ") + spectrum_format_name(command.format) +
+            " format need -o FOLDER, for one file each";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, SpectrumCommandLine& command,
+                                         std::string& error) {
+  ParseState state;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      if (i + 1 == args.size()) break;
+      error = "unexpected argument " + quoted(args[i + 1]) + " (quor-spectrum takes options only)";
+      return SpectrumCommand::UsageError;
+    }
+    if (arg.size() < 2 || arg[0] != '-') {
+      error = "unexpected argument " + quoted(arg) + " (quor-spectrum takes options only)";
+      return SpectrumCommand::UsageError;
+    }
+    std::string_view name, value;
+    bool has_value = false;
+    const OptionName* option = find_option(arg, name, value, has_value);
+    if (option == nullptr) {
+      error = "unknown option " + quoted(arg);
+      return SpectrumCommand::UsageError;
+    }
+    if (option->option == Option::Help || option->option == Option::Version) {
+      if (has_value) {
+        error = std::string(option->long_name) + " takes no value";
+        return SpectrumCommand::UsageError;
+      }
+      return option->option == Option::Help ? SpectrumCommand::Help : SpectrumCommand::Version;
+    }
+    if (!has_value) {
+      if (i + 1 >= args.size()) {
+        error = "option " + printable(arg) + " needs a value";
+        return SpectrumCommand::UsageError;
+      }
+      value = args[++i];
+    }
+    if (!apply_option(option->option, printable(name), value, command, state, error)) {
+      return SpectrumCommand::UsageError;
+    }
+  }
+  return check_combination(command, state, error) ? SpectrumCommand::Run : SpectrumCommand::UsageError;
+}
+
+bool several_spectra(const SpectrumCommandLine& command) { return command.sites_given || command.dampings.size() > 1; }
+
+std::string spectrum_usage() {
+  return "Usage: quor-spectrum [OPTION]...\n"
+         "Compute elastic design spectra from peak ground acceleration, velocity and\n"
+         "displacement, for one site (-a, -v, -d) or many (--sites), at one or more\n"
+         "damping ratios, in the dialogue's file format or for other programs.\n"
+         "\n"
+         "      --units english|metric  units of every input and output (default english)\n"
+         "  -a, --acceleration A        peak ground acceleration: g (english) or m/sec^2 (metric)\n"
+         "  -v, --velocity V            peak ground velocity: in/sec or m/sec\n"
+         "  -d, --displacement D        peak ground displacement: in or mm\n"
+         "  -z, --damping Z[,Z...]      damping ratios, fractions of critical (default 0.05)\n"
+         "      --sites FILE            many sites from a CSV file (\"-\" for standard input)\n"
+         "                              instead of -a, -v and -d; its header names the columns\n"
+         "                              site, acceleration, velocity, displacement and\n"
+         "                              optionally damping (in place of --damping)\n"
+         "  -f, --format F              quor | csv | json | opensees | csi (default quor)\n"
+         "      --curve C               ground | median | sigma: the curve that opensees and\n"
+         "                              csi write (default median)\n"
+         "  -o, --output PATH           the output file (default standard output); a folder,\n"
+         "                              created if absent, for several spectra in quor,\n"
+         "                              opensees or csi format, one file SITE_zeta-Z.EXT each\n"
+         "  -h, --help                  show this help and exit\n"
+         "      --version               show the version and exit\n"
+         "\n"
+         "Exit status: 0 on success, 1 when input is rejected or output cannot be written,\n"
+         "2 for a command-line error.\n";
+}

@@ -1,0 +1,34 @@
+// quor-spectrum's command line.
+#ifndef QUOR_QUOR_SPECTRUM_SPECTRUM_COMMAND_H_
+#define QUOR_QUOR_SPECTRUM_SPECTRUM_COMMAND_H_
+
+#include <string>
+#include <vector>
+
+#include "core/spectrum_formats.h"
+#include "core/spectrum_set.h"
+
+struct SpectrumCommandLine {
+  UnitSystem units = UnitSystem::English;
+  SpectrumRequest single;  // -a, -v and -d, when there is no sites file
+  std::vector<double> dampings = {0.05};
+  bool damping_given = false;
+  bool sites_given = false;
+  std::string sites;  // the sites file; "-" for standard input
+  SpectrumFormat format = SpectrumFormat::Quor;
+  SpectrumCurve curve = SpectrumCurve::Median;
+  std::string output;  // empty: standard output
+};
+
+enum class SpectrumCommand { Run, Help, Version, UsageError };
+
+// A usage error comes with its message, input quoted through printable().
+SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& arguments, SpectrumCommandLine& command,
+                                         std::string& error);
+std::string spectrum_usage();
+
+// True when the command asks for more than one spectrum: several damping
+// ratios, or a sites file (whatever number of sites it holds).
+bool several_spectra(const SpectrumCommandLine& command);
+
+#endif  // QUOR_QUOR_SPECTRUM_SPECTRUM_COMMAND_H_

@@ -1,0 +1,308 @@
+// quor-spectrum run as a command: its quor format against quor itself run
+// through the dialogue, folders of many spectra, the option forms, and
+// the bad-input table, where nothing may be written.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "quor_process.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+using Snapshot = std::map<std::string, std::string>;
+
+ProcessResult spectrum(const TempDir& dir, Arguments arguments, const std::string& input = "") {
+  arguments.insert(arguments.begin(), QUOR_SPECTRUM_BINARY);
+  return run_program(dir.path, arguments, input);
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every file and folder under `root`, with the files' contents.
+Snapshot snapshot(const std::string& root) {
+  Snapshot found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = std::filesystem::relative(entry.path(), root).generic_string();
+    found[name] = entry.is_directory() ? "(folder)" : read_file(entry.path().string());
+  }
+  return found;
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : snapshot(folder)) names.push_back(name);
+  return names;
+}
+
+// ---------------------------------------------------------------- quor format
+
+struct DialogueInputs {
+  const char* name;
+  const char* units;  // "english" or "metric"
+  const char* a;
+  const char* v;
+  const char* d;
+  const char* z;
+};
+
+void PrintTo(const DialogueInputs& c, std::ostream* os) { *os << c.name; }
+
+class QuorFormat : public testing::TestWithParam<DialogueInputs> {};
+
+// The same answers typed to quor and given to quor-spectrum make the same
+// file, byte for byte, whether -o names it or it goes to standard output.
+TEST_P(QuorFormat, SameBytesAsTheDialogue) {
+  const DialogueInputs& c = GetParam();
+  TempDir dir;
+  const std::string unit_answer = std::string(c.units) == "english" ? "1" : "2";
+  run_quor(dir.path, unit_answer + "\n" + c.a + "\n" + c.v + "\n" + c.d + "\n" + c.z + "\ndialogue.txt\n");
+  const std::string dialogue = read_file(dir.file("dialogue.txt"));
+  ASSERT_EQ(149 * 48u, dialogue.size()) << "quor wrote no whole file";
+  const Arguments arguments = {"--units", c.units, "-a", c.a, "-v", c.v, "-d", c.d, "-z", c.z};
+  Arguments to_file = arguments;
+  to_file.insert(to_file.end(), {"-f", "quor", "-o", "spectrum.txt"});
+  const ProcessResult file_run = spectrum(dir, to_file);
+  EXPECT_EQ(0, file_run.exit_status) << file_run.errors;
+  EXPECT_EQ("", file_run.output);
+  EXPECT_EQ(dialogue, read_file(dir.file("spectrum.txt")));
+  const ProcessResult stdout_run = spectrum(dir, arguments);
+  EXPECT_EQ(0, stdout_run.exit_status) << stdout_run.errors;
+  EXPECT_EQ(dialogue, stdout_run.output);
+  EXPECT_EQ("", stdout_run.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, QuorFormat,
+    testing::Values(
+        DialogueInputs{"English", "english", "1", "48", "36", "0.05"},
+        // 900 mm is 0.9 m: T1 = 2π·0.5/2 = 1.571 s, T2 = 2π·0.9/0.5 = 11.31 s, so Te moves up to T2.
+        DialogueInputs{"MetricTeMoves", "metric", "2", "0.5", "900", "0.05"},
+        DialogueInputs{"ExponentForm", "english", "1e0", "4.8e1", "3.6E+1", "5e-2"},
+        DialogueInputs{"ZeroDamping", "english", "1", "48", "36", "0"},
+        DialogueInputs{"NegativeDamping", "metric", "2", "0.5", "900", "-0.05"},
+        // T1 = 2π·5/386 = 0.0814 s < 1/8 s: Tb moves down to T1.
+        DialogueInputs{"TbMoves", "english", "1", "5", "5", "0.2"},
+        // T2 = 2π·200/48 = 26.2 s, between 10 s and 33 s.
+        DialogueInputs{"EnglishTeMoves", "english", "0.4", "48", "200", "0.1"},
+        // 0.05 m/sec^2: ground values of about 8e-05 m/sec at 0.01 s, in exponent form.
+        DialogueInputs{"SmallMetricValues", "metric", "0.05", "0.005", "10", "0.02"},
+        DialogueInputs{"LargeDamping", "english", "1", "48", "36", "3"}),
+    [](const testing::TestParamInfo<DialogueInputs>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------ several spectra
+
+const Arguments kEnglishSite = {"-a", "1", "-v", "48", "-d", "36"};
+
+Arguments with(Arguments arguments, const Arguments& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+TEST(SeveralSpectra, DampingRatiosGoToOneFileEachInTheFolder) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("out"));
+  write_file(dir.file("out/keep.txt"), "not ours\n");
+  const ProcessResult run = spectrum(dir, with(kEnglishSite, {"-z", "0.02,0.05,0.10", "-o", "out"}));
+  ASSERT_EQ(0, run.exit_status) << run.errors;
+  EXPECT_EQ((std::vector<std::string>{"keep.txt", "spectrum_zeta-0.02.txt", "spectrum_zeta-0.05.txt",
+                                      "spectrum_zeta-0.1.txt"}),
+            names_in(dir.file("out")));
+  EXPECT_EQ("not ours\n", read_file(dir.file("out/keep.txt")));
+  for (const char* z : {"0.02", "0.05", "0.1"}) {
+    const ProcessResult single = spectrum(dir, with(kEnglishSite, {"-z", z}));
+    EXPECT_EQ(single.output, read_file(dir.file(std::string("out/spectrum_zeta-") + z + ".txt"))) << z;
+  }
+}
+
+// The folder is created when absent; each site's file holds its own curve.
+TEST(SeveralSpectra, SitesFileToAFolderOfOpenSeesFiles) {
+  TempDir dir;
+  write_file(dir.file("sites.csv"), "site,acceleration,velocity,displacement\nNorth,1,48,36\nSouth-2,0.5,24,18\n");
+  const ProcessResult run =
+      spectrum(dir, {"--sites", "sites.csv", "-z", "0.05,0.02", "-f", "opensees", "--curve", "sigma", "-o", "tcl"});
+  ASSERT_EQ(0, run.exit_status) << run.errors;
+  EXPECT_EQ((std::vector<std::string>{"North_zeta-0.02.tcl", "North_zeta-0.05.tcl", "South-2_zeta-0.02.tcl",
+                                      "South-2_zeta-0.05.tcl"}),
+            names_in(dir.file("tcl")));
+  const struct {
+    const char* file;
+    Arguments site;
+    const char* z;
+  } checks[] = {{"North_zeta-0.05.tcl", kEnglishSite, "0.05"},
+                {"South-2_zeta-0.02.tcl", {"-a", "0.5", "-v", "24", "-d", "18"}, "0.02"}};
+  for (const auto& c : checks) {
+    const ProcessResult single = spectrum(dir, with(c.site, {"-z", c.z, "-f", "opensees", "--curve", "sigma"}));
+    const std::string file = read_file(dir.file(std::string("tcl/") + c.file));
+    const std::string site = std::string(c.file).substr(0, std::string(c.file).find('_'));
+    EXPECT_NE(std::string::npos, file.find("\n# site: " + site + "\n")) << c.file;
+    // The same lists as the site's own run.
+    EXPECT_EQ(single.output.substr(single.output.find("set Tn")), file.substr(file.find("set Tn"))) << c.file;
+  }
+}
+
+// A damping column gives each site its own ratio; "-" reads the file from
+// standard input.
+TEST(SeveralSpectra, SitesWithTheirOwnDampingFromStandardInput) {
+  TempDir dir;
+  const ProcessResult run = spectrum(dir, {"--sites", "-", "-o", "q"},
+                                     "SITE,Damping,displacement,velocity,acceleration\r\n"
+                                     "a1,0.02,36,48,1\r\n\r\nb1,0.1,18,24,0.5");
+  ASSERT_EQ(0, run.exit_status) << run.errors;
+  EXPECT_EQ((std::vector<std::string>{"a1_zeta-0.02.txt", "b1_zeta-0.1.txt"}), names_in(dir.file("q")));
+  EXPECT_EQ(spectrum(dir, with(kEnglishSite, {"-z", "0.02"})).output, read_file(dir.file("q/a1_zeta-0.02.txt")));
+  EXPECT_EQ(spectrum(dir, {"-a", "0.5", "-v", "24", "-d", "18", "-z", "0.1"}).output,
+            read_file(dir.file("q/b1_zeta-0.1.txt")));
+}
+
+// ------------------------------------------------------- the command line
+
+TEST(SpectrumCommandLine, OptionFormsAgree) {
+  TempDir dir;
+  const std::string expected = spectrum(dir, with(kEnglishSite, {"-f", "csv"})).output;
+  ASSERT_FALSE(expected.empty());
+  const Arguments forms[] = {
+      {"--acceleration", "1", "--velocity", "48", "--displacement", "36", "--format", "csv"},
+      {"--acceleration=1", "--velocity=48", "--displacement=36", "--format=csv", "--"},
+      {"-a1", "-v48", "-d36", "-fcsv", "--damping=0.05", "--units=english"},
+      {"-a", "2", "-a", "1", "-v", "48", "-d", "36", "-f", "json", "-f", "csv"},  // the last one counts
+  };
+  for (const Arguments& form : forms) {
+    const ProcessResult run = spectrum(dir, form);
+    EXPECT_EQ(0, run.exit_status) << run.errors;
+    EXPECT_EQ(expected, run.output) << form[0];
+  }
+}
+
+TEST(SpectrumCommandLine, HelpListsEveryOptionAndVersion) {
+  TempDir dir;
+  const ProcessResult help = spectrum(dir, {"--help"});
+  EXPECT_EQ(0, help.exit_status);
+  for (const char* option : {"--units english|metric", "-a, --acceleration", "-v, --velocity", "-d, --displacement",
+                             "-z, --damping", "--sites FILE", "-f, --format", "quor | csv | json | opensees | csi",
+                             "--curve", "ground | median | sigma", "-o, --output", "-h, --help", "--version"}) {
+    EXPECT_NE(std::string::npos, help.output.find(option)) << option;
+  }
+  EXPECT_EQ(help.output, spectrum(dir, {"-h"}).output);
+  const ProcessResult version = spectrum(dir, {"--version"});
+  EXPECT_EQ(0, version.exit_status);
+  EXPECT_EQ("quor-spectrum 1.0\n", version.output);
+}
+
+// ------------------------------------------------------------ bad input
+
+struct BadInput {
+  const char* name;
+  Arguments arguments;
+  int exit_status;
+  std::vector<std::string> messages;  // each must appear in standard error
+  std::string sites = "";             // sites.csv, when not empty
+  std::string input = "";             // standard input
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+class BadInputTable : public testing::TestWithParam<BadInput> {};
+
+const std::string kTry = "Try 'quor-spectrum --help' for more information.\n";
+const std::string kHeader = "site,acceleration,velocity,displacement\n";
+
+// The message, the status, and nothing written: the folder holds what it
+// held (an old output file and a plain file among it) and standard output
+// is empty.
+TEST_P(BadInputTable, ReportedAndNothingWritten) {
+  const BadInput& c = GetParam();
+  TempDir dir;
+  write_file(dir.file("old.txt"), "an earlier output\n");
+  write_file(dir.file("plain"), "a file, not a folder\n");
+  if (!c.sites.empty()) write_file(dir.file("sites.csv"), c.sites);
+  const Snapshot before = snapshot(dir.path);
+  const ProcessResult run = spectrum(dir, c.arguments, c.input);
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(c.exit_status, run.exit_status);
+  EXPECT_EQ("", run.output);
+  for (const std::string& message : c.messages) {
+    EXPECT_NE(std::string::npos, run.errors.find(message)) << message << "\nin:\n" << run.errors;
+  }
+  EXPECT_EQ(c.exit_status == 2, run.errors.find(kTry) != std::string::npos) << run.errors;
+  EXPECT_EQ(0u, run.errors.find("quor-spectrum: ")) << run.errors;
+  EXPECT_EQ(before, snapshot(dir.path));
+}
+
+std::string many_bad_lines(int count) {
+  std::string text = kHeader;
+  for (int i = 0; i < count; ++i) text += "s" + std::to_string(i) + ",1,48\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInputTable,
+    testing::Values(
+        BadInput{"UnknownOption", {"--frobnicate"}, 2, {"quor-spectrum: unknown option \"--frobnicate\"\n"}},
+        BadInput{"UnknownShortOption", {"-q"}, 2, {"unknown option \"-q\""}},
+        BadInput{"MissingValue", {"-a", "1", "-v", "48", "-d"}, 2, {"option -d needs a value"}},
+        BadInput{"NotAWholeNumber", {"-a", "48abc", "-v", "48", "-d", "36", "-o", "old.txt"}, 2,
+                 {"-a: \"48abc\" is not a finite decimal number"}},
+        BadInput{"Infinity", {"-a", "1", "--velocity=inf", "-d", "36"}, 2,
+                 {"--velocity: \"inf\" is not a finite decimal number"}},
+        // The option is named as typed, without its attached value.
+        BadInput{"AttachedValueNamedInMessage", {"-a", "1", "-v", "48", "--displacement=36.0.0"}, 2,
+                 {"quor-spectrum: --displacement: \"36.0.0\" is not a finite decimal number\n"}},
+        BadInput{"NotANumberDamping", with(kEnglishSite, {"-z", "0.05,nan"}), 2,
+                 {"-z: \"nan\" is not a finite decimal number"}},
+        BadInput{"EmptyDampingInList", with(kEnglishSite, {"-z", "0.05,"}), 2, {"-z: \"\" is not"}},
+        BadInput{"ControlBytesEscaped", {"-a", "\x1b[31m1", "-v", "48", "-d", "36"}, 2, {"\"\\x1b[31m1\""}},
+        BadInput{"MissingPeakValue", {"-a", "1", "-v", "48"}, 2, {"missing --displacement"}},
+        BadInput{"UnexpectedArgument", with(kEnglishSite, {"out.txt"}), 2, {"unexpected argument \"out.txt\""}},
+        BadInput{"UnknownFormat", with(kEnglishSite, {"-f", "xlsx"}), 2, {"-f must be quor, csv, json"}},
+        BadInput{"SeveralSpectraWithoutFolder", with(kEnglishSite, {"-z", "0.02,0.05"}), 2,
+                 {"several spectra in quor format need -o FOLDER"}},
+        BadInput{"SitesAndPeakValues", {"--sites", "sites.csv", "-a", "1"}, 2, {"leave out -a, -v and -d"}},
+        // V = 48 in/sec over A = -386 in/sec^2: T1 = 2π·48/-386 = -0.781328...;
+        // T2 = 2π·36/48 = 1.5π.
+        BadInput{"NegativeAccelerationRejectedByTheCheck", {"-a", "-1", "-v", "48", "-d", "36", "-o", "old.txt"}, 1,
+                 {"quor-spectrum: input error: cross-over periods T1 = -0.781328",
+                  " s and T2 = 4.71238898038469 s do not fit the corner periods 1/33 s and 33 s\n"}},
+        // T1 = 2π·0/A = 0, T2 = 2π·D/0 = inf.
+        BadInput{"ZeroVelocity", {"-a", "1", "-v", "0", "-d", "36"}, 1,
+                 {"input error: cross-over periods T1 = 0 s and T2 = inf s do not fit"}},
+        BadInput{"NotFiniteCurve", with(kEnglishSite, {"-z", "0", "-f", "opensees", "-o", "old.txt"}), 1,
+                 {"damping 0: the median curve is not finite at every period, and opensees files hold finite"}},
+        BadInput{"BadHeader", {"--sites", "sites.csv", "-f", "csv"}, 1,
+                 {"sites.csv line 1: header: unknown column \"accel\""}, "site,accel,velocity,displacement\n"},
+        BadInput{"DuplicateSite", {"--sites", "sites.csv", "-o", "new"}, 1,
+                 {"sites.csv line 3: site a repeats the site of line 2"}, kHeader + "A,1,48,36\na,1,48,36\n"},
+        BadInput{"UnsafeSiteName", {"--sites", "sites.csv", "-o", "new"}, 1,
+                 {"sites.csv line 3: site name \"../x\" is not"}, kHeader + "ok,1,48,36\n../x,1,48,36\n"},
+        BadInput{"TooFewFields", {"--sites", "sites.csv", "-f", "json", "-o", "old.txt"}, 1,
+                 {"sites.csv line 2: 3 fields where the header has 4"}, kHeader + "A,1,48\n"},
+        BadInput{"SiteRejectedByTheCheck", {"--sites", "sites.csv", "-o", "new"}, 1,
+                 {"sites.csv line 3: site B: input error: cross-over periods T1 = 0 s and T2 = inf s"},
+                 kHeader + "A,1,48,36\nB,1,0,36\n"},
+        BadInput{"DampingColumnAndOption", {"--sites", "sites.csv", "-z", "0.02", "-o", "new"}, 1,
+                 {"sites.csv: the file has a damping column: leave out --damping"},
+                 "site,acceleration,velocity,displacement,damping\nA,1,48,36,0.05\n"},
+        BadInput{"TwentyErrorsThenACount", {"--sites", "sites.csv", "-f", "csv"}, 1,
+                 {"sites.csv line 21: 3 fields", "quor-spectrum: ... and 5 more errors\n"}, many_bad_lines(25)},
+        BadInput{"MissingSitesFile", {"--sites", "absent.csv", "-f", "csv"}, 1,
+                 {"cannot open absent.csv: No such file or directory"}},
+        BadInput{"SitesFromEmptyStandardInput", {"--sites", "-", "-f", "csv"}, 1,
+                 {"standard input: no header line"}},
+        BadInput{"OutputFolderMissing", with(kEnglishSite, {"-o", "missing/x.txt"}), 1,
+                 {"cannot create missing/x.txt: No such file or directory"}},
+        BadInput{"DeviceFull", with(kEnglishSite, {"-f", "json", "-o", "/dev/full"}), 1,
+                 {"cannot write /dev/full: No space left on device"}},
+        BadInput{"FileWhereAFolderIsNeeded", with(kEnglishSite, {"-z", "0.02,0.05", "-o", "plain"}), 1,
+                 {"plain is not a folder: several spectra in quor format go to a folder"}},
+        BadInput{"OutputIsTheSitesFile", {"--sites", "sites.csv", "-f", "csv", "-o", "./sites.csv"}, 1,
+                 {"the output ./sites.csv is the sites file sites.csv"}, kHeader + "A,1,48,36\n"}),
+    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+}  // namespace

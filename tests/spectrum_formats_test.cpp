@@ -1,0 +1,289 @@
+// The pieces every output format is built of: shortest numbers, csv and
+// JSON quoting, the names of files in a folder of many, the input check's
+// message, and the formats' fixed parts, each checked against values
+// worked out by hand or against printf and strtod.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/curve_file.h"
+#include "core/shortest_number.h"
+#include "core/spectrum_csv.h"
+#include "core/spectrum_file.h"
+#include "core/spectrum_formats.h"
+#include "core/spectrum_json.h"
+#include "core/spectrum_set.h"
+
+namespace {
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+
+SpectrumRequest request(const char* site, double a, double v, double d, double z) {
+  SpectrumRequest r;
+  r.site = site;
+  r.acceleration = a;
+  r.velocity = v;
+  r.displacement = d;
+  r.damping = z;
+  return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(ShortestNumber, Table) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.05, "0.05"},         {386, "386"},         {1e-05, "1e-05"},    {0.0001, "1e-04"},    {0.001, "0.001"},
+      {1e21, "1e+21"},        {123456789, "123456789"}, {-0.0, "-0"},    {0.1 + 0.2, "0.30000000000000004"},
+      {1.0 / 33.0, "0.030303030303030304"},          {kInf, "inf"},       {-kInf, "-inf"},
+      {kNan, "nan"},          {-kNan, "nan"},       {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, shortest(c.value)) << c.text;
+}
+
+// Significant digits of a decimal text: its mantissa's digits without
+// leading or trailing zeros ("386000" has 3, "0.0105" has 3).
+int significant_digits(const std::string& text) {
+  std::string digits;
+  for (const char c : text.substr(0, text.find('e'))) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  const std::size_t last = digits.find_last_not_of('0');
+  return first == std::string::npos ? 0 : static_cast<int>(last - first + 1);
+}
+
+// Against the C library: the text reads back (strtod) to the same double,
+// and printf with one significant digit fewer does not, so none is wasted.
+// (A whole number is written in full when that is the shorter text, as
+// -4282315269676735488 is, whatever its digits past the seventeenth.)
+TEST(ShortestNumber, RoundTripsAndIsShortestOverRandomDoubles) {
+  std::mt19937_64 random(20261218);
+  for (int i = 0; i < 200000; ++i) {
+    double value = 0;
+    const std::uint64_t bits = random();
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value) || value == 0) continue;
+    const std::string text = shortest(value);
+    ASSERT_EQ(value, std::strtod(text.c_str(), nullptr)) << text;
+    const int digits = significant_digits(text);
+    if (digits <= 1 || text.find_first_of(".e") == std::string::npos) continue;
+    char fewer[400];
+    (void)std::snprintf(fewer, sizeof fewer, "%.*g", digits - 1, value);
+    ASSERT_NE(value, std::strtod(fewer, nullptr)) << text << " could be " << fewer;
+  }
+}
+
+TEST(CsvField, QuotedOnlyWhenItMustBe) {
+  const struct {
+    const char* field;
+    const char* written;
+  } cases[] = {
+      {"", ""},
+      {"site-1", "site-1"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\r", "\"cr\r\""},
+      {" blank ", " blank "},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    append_csv_field(out, c.field);
+    EXPECT_EQ(c.written, out) << c.field;
+  }
+}
+
+TEST(JsonString, EscapesWhatJsonRequires) {
+  const struct {
+    std::string text;
+    const char* written;
+  } cases[] = {
+      {"A1", "\"A1\""},
+      {"q\"b\\", "\"q\\\"b\\\\\""},
+      {"tab\there", "\"tab\\u0009here\""},
+      {std::string("nul\0x", 5), "\"nul\\u0000x\""},
+      {"\x1f", "\"\\u001f\""},
+      {"caf\xc3\xa9", "\"caf\xc3\xa9\""},
+      {"/", "\"/\""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    append_json_string(out, c.text);
+    EXPECT_EQ(c.written, out);
+  }
+}
+
+TEST(SpectrumFileName, SiteDampingAndExtension) {
+  EXPECT_EQ("spectrum_zeta-0.05.txt", spectrum_file_name(request("", 1, 48, 36, 0.05), "txt"));
+  EXPECT_EQ("A-7_zeta-0.1.tcl", spectrum_file_name(request("A-7", 1, 48, 36, 0.10), "tcl"));
+  EXPECT_EQ("s.1_zeta-0.json", spectrum_file_name(request("s.1", 1, 48, 36, 0), "json"));
+  EXPECT_EQ("x_zeta-1e-05.txt", spectrum_file_name(request("x", 1, 48, 36, 1e-5), "txt"));
+  EXPECT_EQ("x_zeta--0.02.txt", spectrum_file_name(request("x", 1, 48, 36, -0.02), "txt"));
+}
+
+// Metric A = 1 m/sec^2, V = 2 m/sec, D = 1000 mm: T1 = 2π·2/1 = 4π and
+// T2 = 2π·1/2 = π, both exact doublings and halvings of the double 2π;
+// T2 < T1 fails the check.
+TEST(SpectrumSet, RejectionNamesBothPeriodsInFull) {
+  Spectrum spectrum;
+  EXPECT_FALSE(compute_spectrum(UnitSystem::Metric, request("", 1, 2, 1000, 0.05), spectrum));
+  EXPECT_EQ(
+      "cross-over periods T1 = 12.566370614359172 s and T2 = 3.141592653589793 s do not fit the corner periods "
+      "1/33 s and 33 s",
+      rejection_text(spectrum.design.bounds));
+}
+
+// The conversions of the dialogue: 1 g is 386 in/sec^2, 900 mm is 0.9 m;
+// the other values stay as given.
+TEST(SpectrumSet, ConvertsAsTheDialogue) {
+  const DesignInput english = design_input(UnitSystem::English, request("", 0.5, 48, 36, 0.05));
+  EXPECT_EQ(193, english.peak_accel);
+  EXPECT_EQ(48, english.peak_velocity);
+  EXPECT_EQ(36, english.peak_displacement);
+  EXPECT_EQ(1, english.units);
+  const DesignInput metric = design_input(UnitSystem::Metric, request("", 2, 0.5, 900, 0.01));
+  EXPECT_EQ(2, metric.peak_accel);
+  EXPECT_EQ(0.9, metric.peak_displacement);
+  EXPECT_NE(1, metric.units);
+  // ζ = 0.01: ln 1 = 0, so the factors are the constants themselves.
+  EXPECT_EQ(2.31, metric.factors.velocity_median);
+  EXPECT_EQ(3.38, metric.factors.velocity_sigma);
+}
+
+TEST(SpectrumFormats, NamesExtensionsAndCapacity) {
+  const struct {
+    const char* name;
+    SpectrumFormat format;
+    const char* extension;
+    bool many, one_curve;
+  } cases[] = {
+      {"quor", SpectrumFormat::Quor, "txt", false, false},
+      {"csv", SpectrumFormat::Csv, "csv", true, false},
+      {"json", SpectrumFormat::Json, "json", true, false},
+      {"opensees", SpectrumFormat::OpenSees, "tcl", false, true},
+      {"csi", SpectrumFormat::Csi, "txt", false, true},
+  };
+  for (const auto& c : cases) {
+    SpectrumFormat format = SpectrumFormat::Quor;
+    ASSERT_TRUE(spectrum_format_named(c.name, format)) << c.name;
+    EXPECT_EQ(c.format, format);
+    EXPECT_STREQ(c.name, spectrum_format_name(format));
+    EXPECT_STREQ(c.extension, spectrum_file_extension(format));
+    EXPECT_EQ(c.many, holds_many_spectra(format));
+    EXPECT_EQ(c.one_curve, writes_one_curve(format));
+  }
+  SpectrumFormat format = SpectrumFormat::Csv;
+  for (const char* other : {"", "CSV", "quor ", "tcl", "opensees2"}) {
+    EXPECT_FALSE(spectrum_format_named(other, format)) << other;
+  }
+}
+
+// The dialogue's rows, with the host's text-mode line ending.
+TEST(SpectrumFormats, QuorFormatIsTheRowsOfTheDialoguesFile) {
+  Spectrum spectrum;
+  ASSERT_TRUE(compute_spectrum(UnitSystem::English, request("", 1, 48, 36, 0.05), spectrum));
+  std::string expected;
+  for (const SpectrumRow& row : spectrum.rows) {
+    std::string line = spectrum_row_text(row);
+#ifdef _WIN32
+    line.insert(line.size() - 1, "\r");
+#endif
+    expected += line;
+  }
+  std::string out;
+  append_format_start(out, SpectrumFormat::Quor, spectrum.units);
+  append_format_spectrum(out, SpectrumFormat::Quor, spectrum, SpectrumCurve::Median, 0);
+  append_format_end(out, SpectrumFormat::Quor);
+  EXPECT_EQ(expected, out);
+}
+
+TEST(SpectrumCsv, HeaderNamesTheUnits) {
+  std::string english, metric;
+  append_csv_header(english, UnitSystem::English);
+  append_csv_header(metric, UnitSystem::Metric);
+  EXPECT_EQ(
+      "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec,ground_psa_g,median_psa_g,"
+      "sigma_psa_g,ground_sd_in,median_sd_in,sigma_sd_in\n",
+      english);
+  EXPECT_EQ(
+      "site,damping,period_sec,ground_psv_m_sec,median_psv_m_sec,sigma_psv_m_sec,ground_psa_m_sec2,"
+      "median_psa_m_sec2,sigma_psa_m_sec2,ground_sd_mm,median_sd_mm,sigma_sd_mm\n",
+      metric);
+}
+
+// English 1 g, 48 in/sec, 36 in: the curve files start at period 0 with
+// the peak ground acceleration, 386 in/sec^2 or 1 g.
+TEST(CurveFiles, StartAtThePeakGroundAcceleration) {
+  Spectrum spectrum;
+  ASSERT_TRUE(compute_spectrum(UnitSystem::English, request("S1", 1, 48, 36, 0.05), spectrum));
+  std::string csi, tcl;
+  append_csi_curve(csi, spectrum, SpectrumCurve::Sigma);
+  append_opensees_curve(tcl, spectrum, SpectrumCurve::Sigma);
+  const std::vector<std::string> csi_lines = lines_of(csi);
+  ASSERT_EQ(5u + 150u, csi_lines.size());
+  EXPECT_EQ("$ site: S1", csi_lines[1]);
+  EXPECT_EQ("$ damping: 0.05", csi_lines[2]);
+  EXPECT_EQ("$ curve: sigma", csi_lines[3]);
+  EXPECT_EQ("$ values in g; 1 g = 386 in/sec^2", csi_lines[4]);
+  EXPECT_EQ("0 1", csi_lines[5]);
+  EXPECT_EQ(0u, csi_lines[6].rfind("0.01 ", 0));
+  EXPECT_NE(std::string::npos, tcl.find("\n# site: S1\n# damping: 0.05\n# curve: sigma\n"));
+  EXPECT_NE(std::string::npos, tcl.find("\nset Tn {0 0.01 0.010594630943592953 "));
+  EXPECT_NE(std::string::npos, tcl.find("\nset Sa {386 "));
+  EXPECT_NE(std::string::npos, tcl.find("# units: Tn in sec, Sa in in/sec^2\n"));
+  Spectrum metric;
+  ASSERT_TRUE(compute_spectrum(UnitSystem::Metric, request("", 9.80665, 0.5, 900, 0.05), metric));
+  csi.clear();
+  append_csi_curve(csi, metric, SpectrumCurve::Ground);
+  EXPECT_NE(std::string::npos, csi.find("\n$ values in g; 1 g = 9.80665 m/sec^2\n0 1\n"));
+  EXPECT_EQ(std::string::npos, csi.find("site:"));
+}
+
+// A zero damping makes the amplified curves infinite or not a number in
+// bands 2 to 6; the ground curve stays finite.
+TEST(CurveFiles, OnlyFiniteCurvesMayBeWritten) {
+  Spectrum spectrum;
+  ASSERT_TRUE(compute_spectrum(UnitSystem::English, request("", 1, 48, 36, 0), spectrum));
+  EXPECT_TRUE(curve_is_finite(spectrum, SpectrumCurve::Ground));
+  EXPECT_FALSE(curve_is_finite(spectrum, SpectrumCurve::Median));
+  EXPECT_FALSE(curve_is_finite(spectrum, SpectrumCurve::Sigma));
+  ASSERT_TRUE(compute_spectrum(UnitSystem::English, request("", 1, 48, 36, 0.05), spectrum));
+  EXPECT_TRUE(curve_is_finite(spectrum, SpectrumCurve::Sigma));
+}
+
+TEST(SpectrumJson, NotFiniteIsNullAndSitelessIsNull) {
+  Spectrum spectrum;
+  ASSERT_TRUE(compute_spectrum(UnitSystem::Metric, request("", 2, 0.5, 900, 0), spectrum));
+  std::string out;
+  append_json_start(out, UnitSystem::Metric);
+  append_json_spectrum(out, spectrum, true);
+  append_json_spectrum(out, spectrum, false);
+  append_json_end(out);
+  EXPECT_EQ(0u, out.find("{\"units\": \"metric\", \"spectra\": [\n  {\"site\": null, \"damping\": 0,"));
+  EXPECT_NE(std::string::npos, out.find("\"velocity_factors\": {\"median\": null, \"sigma\": null}"));
+  EXPECT_NE(std::string::npos, out.find("\"peak_ground\": {\"acceleration\": 2, \"velocity\": 0.5, \"displacement\": 900}"));
+  EXPECT_EQ(std::string::npos, out.find("inf"));
+  EXPECT_EQ(std::string::npos, out.find("nan"));
+  EXPECT_NE(std::string::npos, out.find("},\n  {\"site\": null"));
+  EXPECT_EQ("\n]}\n", out.substr(out.size() - 4));
+}
+
+}  // namespace

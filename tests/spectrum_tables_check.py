@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""quor-spectrum's csv and JSON read back by Python's own csv and json
+modules and checked against values worked out by hand, against the
+formulas of the derived columns, and against a reference model written
+here from the formulas alone.
+
+    spectrum_tables_check.py QUOR_SPECTRUM
+"""
+import csv
+import io
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+TWO_PI = 2 * math.atan2(0.0, -1.0)
+G_IN = 386.0
+ROWS = 149
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def close(a, b, rel):
+    return abs(a - b) <= rel * abs(b)
+
+
+def run(binary, args, cwd):
+    done = subprocess.run([binary] + args, cwd=cwd, capture_output=True)
+    if done.returncode != 0:
+        sys.exit("%s %s failed (%d): %s" % (binary, " ".join(args), done.returncode, done.stderr.decode()))
+    return done.stdout.decode()
+
+
+def periods():
+    """0.01 s times 2^(1/12), again and again, while at most 52 s."""
+    ratio = math.pow(2.0, 1.0 / 12.0)
+    grid, period = [], 0.01
+    while period <= 52:
+        grid.append(period)
+        period = period * ratio
+    return grid
+
+
+def reference(a, v, d, zeta):
+    """The three pseudo-velocities at every period, for converted A, V, D."""
+    t1, t2 = (TWO_PI * v) / a, (TWO_PI * d) / v
+    ta, tb, te, tf = 1.0 / 33.0, 0.125, 10.0, 33.0
+    if t1 < tb:
+        tb = t1
+    if t2 > te:
+        te = t2
+    x = math.log(zeta * 100)
+    factors = (2.31 - 0.41 * x, 3.38 - 0.67 * x)
+
+    def lower(alpha, t):
+        p0 = (a * ta) / TWO_PI
+        p1 = ((a * tb) / TWO_PI) * alpha
+        return math.pow(t / ta, math.log(p1 / p0) / math.log(tb / ta)) * p0
+
+    def upper(alpha, t):
+        p0 = ((alpha * d) * TWO_PI) / te
+        p1 = (d * TWO_PI) / tf
+        return math.pow(t / te, math.log(p1 / p0) / math.log(tf / te)) * p0
+
+    rows = []
+    for t in periods():
+        if t <= t1:
+            ground = (a * t) / TWO_PI
+        elif t <= t2:
+            ground = v
+        else:
+            ground = (d * TWO_PI) / t
+        amplified = []
+        for alpha in factors:
+            if t <= ta or t > tf:
+                amplified.append(ground)
+            elif t <= tb:
+                amplified.append(lower(alpha, t))
+            elif t <= t1:
+                amplified.append(ground * alpha)
+            elif t <= t2:
+                amplified.append(v * alpha)
+            elif t <= te:
+                amplified.append(ground * alpha)
+            else:
+                amplified.append(upper(alpha, t))
+        rows.append((t, ground, amplified[0], amplified[1]))
+    return rows
+
+
+def english_sites_csv(binary, folder):
+    with open(os.path.join(folder, "sites.csv"), "w") as f:
+        f.write("site,acceleration,velocity,displacement\nA,1,48,36\nB,0.5,24,18\n")
+    text = run(binary, ["--sites", "sites.csv", "-z", "0.02,0.05", "-f", "csv"], folder)
+    table = list(csv.reader(io.StringIO(text)))
+    header = table[0]
+    check(header == ["site", "damping", "period_sec", "ground_psv_in_sec", "median_psv_in_sec", "sigma_psv_in_sec",
+                     "ground_psa_g", "median_psa_g", "sigma_psa_g", "ground_sd_in", "median_sd_in", "sigma_sd_in"],
+          "English header: %s" % header)
+    body = table[1:]
+    check(len(body) == 4 * ROWS, "English rows: %d" % len(body))
+    blocks = [("A", "0.02"), ("A", "0.05"), ("B", "0.02"), ("B", "0.05")]
+    for index, (site, zeta) in enumerate(blocks):
+        block = body[index * ROWS:(index + 1) * ROWS]
+        check(all(row[0] == site and row[1] == zeta for row in block), "block %d is %s at %s" % (index, site, zeta))
+        a, v, d = (386.0, 48.0, 36.0) if site == "A" else (0.5 * 386.0, 24.0, 18.0)
+        expected = reference(a, v, d, float(zeta))
+        for row, want in zip(block, expected):
+            values = [float(field) for field in row[2:]]
+            check(values[0:4] == list(want), "%s %s at %s: %s, reference %s" % (site, zeta, row[2], values[:4], want))
+            for column in range(3):
+                psv, period = values[1 + column], values[0]
+                check(values[4 + column] == ((psv * TWO_PI) / period) / G_IN, "psa in g at %s" % period)
+                check(values[7 + column] == (psv * period) / TWO_PI, "sd in inches at %s" % period)
+    # Site A at 5 %, worked out by hand. Row 1: T = 0.01 s in band 1:
+    # ground = 386 x 0.01 / 2π = 0.614338..., psa = 1 g, sd = 0.614338 x 0.01 / 2π.
+    first = [float(x) for x in body[ROWS][2:]]
+    check(first[0] == 0.01, "first period %s" % first[0])
+    check(close(first[1], 3.86 / 6.283185307179586, 1e-14) and first[1] == first[2] == first[3], "row 1 psv")
+    check(all(close(g, 1.0, 1e-15) for g in first[4:7]), "row 1 psa %s" % first[4:7])
+    check(close(first[7], 0.000977749422148559, 1e-12), "row 1 sd %s" % first[7])
+    # A plateau period, 1.0159 s, between T1 = 0.7813 s and T2 = 4.7124 s:
+    # 48 in/sec times 2.31 - 0.41 ln 5 = 1.6501304559 and 3.38 - 0.67 ln 5 = 2.3016765987.
+    plateau = [[float(x) for x in row[2:]] for row in body[ROWS:2 * ROWS] if 0.79 < float(row[2]) < 4.7]
+    check(len(plateau) == 31, "plateau rows %d" % len(plateau))
+    for row in plateau:
+        check(row[1] == 48.0 and close(row[2], 79.20626188329, 1e-11) and close(row[3], 110.48047673611, 1e-11),
+              "plateau row %s" % row[:4])
+    # The last row, 51.61 s, in band 7: 36 x 2π / T on every curve.
+    last = [float(x) for x in body[2 * ROWS - 1][2:]]
+    check(close(last[0], 51.61, 1e-3) and close(last[1], 36 * 6.283185307179586 / last[0], 1e-14)
+          and last[1] == last[2] == last[3], "last row %s" % last[:4])
+
+
+def metric_json_and_csv(binary, folder):
+    args = ["--units", "metric", "-a", "2", "-v", "0.5", "-d", "900", "-z", "0,0.05"]
+    document = json.loads(run(binary, args + ["-f", "json"], folder))
+    check(document["units"] == "metric", "units %s" % document["units"])
+    spectra = document["spectra"]
+    check(len(spectra) == 2, "%d spectra" % len(spectra))
+    zero, five = spectra
+    check(zero["site"] is None and zero["damping"] == 0 and five["damping"] == 0.05, "site and damping")
+    check(zero["peak_ground"] == {"acceleration": 2, "velocity": 0.5, "displacement": 900}, "peak values as given")
+    # T1 = 2π·0.5/2 = π/2, T2 = 2π·0.9/0.5 = 3.6π, so Te moves up to T2.
+    t1, t2 = five["crossover_periods"]
+    check(close(t1, math.pi / 2, 1e-15) and close(t2, 3.6 * math.pi, 1e-15), "cross-over %s %s" % (t1, t2))
+    check(five["corner_periods"] == [1.0 / 33.0, 0.125, t2, 33], "corners %s" % five["corner_periods"])
+    check(zero["velocity_factors"] == {"median": None, "sigma": None}, "zero damping factors")
+    check(close(five["velocity_factors"]["median"], 1.6501304559020, 1e-13), "median factor")
+    grid = periods()
+    check(five["periods"] == grid, "periods")
+    expected = reference(2.0, 0.5, 0.9, 0.05)
+    for i, (t, ground, median, sigma) in enumerate(expected):
+        check([five["psv"][c][i] for c in ("ground", "median", "sigma")] == [ground, median, sigma], "psv row %d" % i)
+        for curve, psv in (("ground", ground), ("median", median), ("sigma", sigma)):
+            check(five["psa"][curve][i] == (psv * TWO_PI) / t, "psa m/sec^2 row %d" % i)
+            check(five["sd"][curve][i] == ((psv * t) / TWO_PI) * 1000, "sd mm row %d" % i)
+    # Zero damping: the amplified curves are null (inf or nan) in bands 2 to 6
+    # (1/33 s < T <= 33 s) and equal the ground curve in bands 1 and 7.
+    for i, t in enumerate(grid):
+        amplified = [zero["psv"]["median"][i], zero["psv"]["sigma"][i], zero["psa"]["median"][i]]
+        if t <= 1.0 / 33.0 or t > 33:
+            check(amplified[:2] == [zero["psv"]["ground"][i]] * 2, "zero damping band 1 or 7 row %d" % i)
+        else:
+            check(amplified == [None] * 3, "zero damping null row %d: %s" % (i, amplified))
+        check(zero["psv"]["ground"][i] == expected[i][1], "zero damping ground row %d" % i)
+    # The csv of the same run holds the same numbers, inf and nan where JSON has null.
+    table = list(csv.DictReader(io.StringIO(run(binary, args + ["-f", "csv"], folder))))
+    check(len(table) == 2 * ROWS, "metric csv rows %d" % len(table))
+    check("ground_psa_m_sec2" in table[0] and "sigma_sd_mm" in table[0], "metric columns %s" % list(table[0]))
+    words = set()
+    for index, row in enumerate(table):
+        spectrum, i = spectra[index // ROWS], index % ROWS
+        for quantity, unit in (("psv", "m_sec"), ("psa", "m_sec2"), ("sd", "mm")):
+            for curve in ("ground", "median", "sigma"):
+                text = row["%s_%s_%s" % (curve, quantity, unit)]
+                value = spectrum[quantity][curve][i]
+                if value is None:
+                    words.add(text)
+                    check(text in ("inf", "-inf", "nan"), "csv %s where JSON has null" % text)
+                else:
+                    check(float(text) == value, "csv %s, JSON %s" % (text, value))
+    check(words == {"inf", "nan"}, "zero damping gives inf in bands 2 to 5 and nan in band 6: %s" % words)
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as folder:
+        english_sites_csv(binary, folder)
+        metric_json_and_csv(binary, folder)
+    for failure in failures[:40]:
+        print("FAILED:", failure)
+    if failures:
+        sys.exit("%d checks failed" % len(failures))
+    print("csv and JSON read back and checked")
+
+
+main()
