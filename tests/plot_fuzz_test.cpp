@@ -217,6 +217,12 @@ PlotRun generated_run(Random& random, const std::vector<std::vector<std::string>
     title.erase(std::remove(title.begin(), title.end(), '\0'), title.end());
     run.arguments.insert(run.arguments.end(), {"--title", title});
   }
+  // Every form, each with the axes it accepts.
+  static const char* const kForms[] = {"tripartite", "acceleration", "displacement", "adrs"};
+  const std::string form = pick(random, kForms);
+  const bool log = below(random, 2) == 0;
+  run.arguments.insert(run.arguments.end(), {"--form", form});
+  if (log && (form == "acceleration" || form == "displacement")) run.arguments.push_back("--log");
   switch (below(random, 8)) {
     case 0: case 1: break;  // standard output
     case 2: run.output = run.names[random() % run.names.size()], run.output_is_input = true; break;
@@ -279,7 +285,15 @@ std::string violation(const PlotRun& run, const ProcessResult& result, const Tem
   if (!run.output.empty() && !result.output.empty()) return "wrote to standard output as well as the file";
   const SvgReading reading = read_svg(svg);
   if (!reading.problem.empty()) return reading.problem;
-  if (reading.curves != 3 * static_cast<int>(run.names.size())) return std::to_string(reading.curves) + " curves";
+  // Three curves for each file, or two each and one ground curve that all
+  // files share (data-file empty) when their ground motions are the same.
+  const auto files = static_cast<std::ptrdiff_t>(run.names.size());
+  const std::ptrdiff_t common = std::count(reading.data_files.begin(), reading.data_files.end(), "");
+  const bool counted = reading.curves == 3 * files && common == 0;
+  const bool shared = files > 1 && reading.curves == 2 * files + 1 && common == 1;
+  if (!counted && !shared) {
+    return std::to_string(reading.curves) + " curves, " + std::to_string(common) + " of them shared";
+  }
   return "";
 }
 

@@ -2,7 +2,6 @@
 // Chromium to a PNG, which must show the grid, the text and the curves.
 // Skipped where no Chromium is installed; QUOR_CHROMIUM names one that is
 // not on the PATH.
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "png_image.h"
 #include "quor_process.h"
 
 namespace {
@@ -28,32 +28,6 @@ std::string find_chromium() {
     }
   }
   return "";
-}
-
-struct Image {
-  unsigned width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-bool read_png(const std::string& path, Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-  png.format = PNG_FORMAT_RGB;
-  image.width = png.width;
-  image.height = png.height;
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
-}
-
-// Pixels within `tolerance` of the colour in every channel.
-long count_near(const Image& image, int r, int g, int b, int tolerance) {
-  long count = 0;
-  for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
-    count += std::abs(image.rgb[i] - r) <= tolerance && std::abs(image.rgb[i + 1] - g) <= tolerance &&
-             std::abs(image.rgb[i + 2] - b) <= tolerance;
-  }
-  return count;
 }
 
 TEST(QuorPlotRendering, ChromiumShowsGridTextAndCurves) {
@@ -81,8 +55,8 @@ TEST(QuorPlotRendering, ChromiumShowsGridTextAndCurves) {
   EXPECT_LT(white, pixels * 97 / 100) << "next to nothing drawn";
   EXPECT_GT(white, pixels / 2) << "not a plot on a white page";
   EXPECT_GT(count_near(image, 0, 0, 0, 60), 2000) << "no frame or text";
-  EXPECT_GT(count_near(image, 0x1f, 0x4e, 0x9c, 40), 1000) << "no curve of the first file";
-  EXPECT_GT(count_near(image, 0xc0, 0x39, 0x2b, 40), 1000) << "no curve of the second file";
+  EXPECT_GT(count_near(image, 0x33, 0x22, 0x88, 40), 1000) << "no curve of the first file";
+  EXPECT_GT(count_near(image, 0xcc, 0x66, 0x77, 40), 1000) << "no curve of the second file";
 }
 
 }  // namespace

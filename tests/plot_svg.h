@@ -68,4 +68,47 @@ inline std::vector<std::vector<std::pair<double, double>>> path_points(const std
   return strokes;
 }
 
+// An axis read from its grid lines, linear or logarithmic: position =
+// origin + per_unit · c, where c is the value or its log10.
+struct GridAxis {
+  bool log = false;
+  double origin = 0, per_unit = 0;
+  double value_at(double position) const {
+    const double c = (position - origin) / per_unit;
+    return log ? std::pow(10.0, c) : c;
+  }
+};
+
+inline GridAxis grid_axis(const std::string& svg, const std::string& css_class, const std::string& coordinate,
+                          bool log) {
+  const std::vector<std::size_t> lines = elements(svg, "line", css_class);
+  GridAxis axis;
+  axis.log = log;
+  if (lines.size() < 2) return axis;
+  const auto c = [&](std::size_t at) {
+    const double v = std::atof(attribute(svg, at, "data-value").c_str());
+    return log ? std::log10(v) : v;
+  };
+  const double p1 = std::atof(attribute(svg, lines.front(), coordinate).c_str());
+  const double p2 = std::atof(attribute(svg, lines.back(), coordinate).c_str());
+  axis.per_unit = (p2 - p1) / (c(lines.back()) - c(lines.front()));
+  axis.origin = p1 - axis.per_unit * c(lines.front());
+  return axis;
+}
+
+// A rectangle as the SVG gives it.
+struct Box {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+inline Box box_at(const std::string& svg, std::size_t at) {
+  return {std::atof(attribute(svg, at, "x").c_str()), std::atof(attribute(svg, at, "y").c_str()),
+          std::atof(attribute(svg, at, "width").c_str()), std::atof(attribute(svg, at, "height").c_str())};
+}
+
+// Overlapping with an area in common; boxes that only touch do not.
+inline bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 #endif  // QUOR_TESTS_PLOT_SVG_H_

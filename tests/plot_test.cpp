@@ -72,15 +72,18 @@ TEST(QuorPlot, CurvesMapBackToTheFileValues) {
   ASSERT_EQ(0u, svg.find("<?xml"));
   EXPECT_NE(std::string::npos, svg.find("</svg>"));
   EXPECT_NE(std::string::npos, svg.find("<title>A &amp; B &lt;test&gt;</title>"));
-  EXPECT_EQ(6u, elements(svg, "path", "curve").size());
-  const char* const curves[] = {"ground", "median", "sigma"};
+  // Both damping ratios of one ground motion: the ground curve is drawn
+  // once, without a file of its own.
+  EXPECT_EQ(5u, elements(svg, "path", "curve").size());
+  expect_curve_matches(svg, "", "ground", columns_of(five)[0], columns_of(five)[1]);
   for (const auto& [name, text] : {std::pair{"five.txt", five}, std::pair{"two.txt", two}}) {
     const auto columns = columns_of(text);
     ASSERT_EQ(149u, columns[0].size());
-    for (int c = 0; c < 3; ++c) expect_curve_matches(svg, name, curves[c], columns[0], columns[c + 1]);
+    expect_curve_matches(svg, name, "median", columns[0], columns[2]);
+    expect_curve_matches(svg, name, "sigma", columns[0], columns[3]);
     EXPECT_NE(std::string::npos, svg.find(std::string(">") + name + "</text>")) << "legend entry";
   }
-  for (const char* label : {">ground motion</text>", ">median</text>", ">one sigma</text>", ">Period (sec)</text>",
+  for (const char* label : {">common ground motion</text>", ">median</text>", ">one sigma</text>", ">Period (sec)</text>",
                             ">Pseudo-velocity (in/sec)</text>"}) {
     EXPECT_NE(std::string::npos, svg.find(label)) << label;
   }

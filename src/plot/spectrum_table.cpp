@@ -14,7 +14,6 @@
 #include "core/read_double.h"
 #include "core/spectrum_model.h"
 #include "core/system_error.h"
-#include "plot/plot_axes.h"
 
 namespace {
 
@@ -97,35 +96,8 @@ bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::str
   return read;
 }
 
-namespace {
-
-struct Column {
-  const char* name;
-  double SpectrumRow::*value;
-};
-const Column kColumns[] = {
-    {"period", &SpectrumRow::period},
-    {"ground", &SpectrumRow::ground},
-    {"median", &SpectrumRow::median},
-    {"one-sigma", &SpectrumRow::sigma},
-};
-
-}  // namespace
-
-std::vector<std::string> skipped_value_warnings(const SpectrumTable& table) {
-  std::vector<std::string> warnings;
-  for (const Column& column : kColumns) {
-    int skipped = 0, first = 0;
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-      const SpectrumRow& r = table.rows[i];
-      if (drawable_on_log_axes(r.*column.value) && drawable_on_log_axes(r.period)) continue;
-      if (skipped++ == 0) first = static_cast<int>(i) + 1;
-    }
-    if (skipped == 0) continue;
-    warnings.push_back(printable(table.name) + ":" + std::to_string(first) + ": skipping " +
-                       std::to_string(skipped) + " " + column.name + (skipped == 1 ? " value" : " values") +
-                       " that cannot be drawn (not a positive number from " + kDrawableRange +
-                       ", or on a row whose period is not)");
-  }
-  return warnings;
+bool read_spectrum_stream(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error) {
+  table.name = name;
+  table.rows.clear();
+  return read_rows(in, printable(name), table, error);
 }

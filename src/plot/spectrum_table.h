@@ -2,17 +2,21 @@
 #ifndef QUOR_PLOT_SPECTRUM_TABLE_H_
 #define QUOR_PLOT_SPECTRUM_TABLE_H_
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/design.h"
 
-// One spectrum file as read. Values that cannot be drawn on logarithmic
-// axes (not positive, or not finite) are kept as they are; the plot skips
-// them.
+// One spectrum as read, labelled by its name. Values that cannot be drawn
+// are kept as they are; the plot skips them.
 struct SpectrumTable {
   std::string name;
   std::vector<SpectrumRow> rows;
+  // For a spectrum among others in one file: the file, and each row's
+  // line in it. Empty for a file of one spectrum, whose name is the file.
+  std::string source;
+  std::vector<int> lines;
 };
 
 // Reads a file as quor writes it: exactly kSpectrumRows lines of four
@@ -21,9 +25,8 @@ struct SpectrumTable {
 // repeats made printable; reading stops at the first fault, a line too
 // long or a row past kSpectrumRows included.
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error);
-
-// One message for each column of the table that has values the plot must
-// skip (see plot/plot_axes.h).
-std::vector<std::string> skipped_value_warnings(const SpectrumTable& table);
+// The same from a stream open for reading, named `name` in the table and
+// the messages; the stream is left open.
+bool read_spectrum_stream(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error);
 
 #endif  // QUOR_PLOT_SPECTRUM_TABLE_H_

@@ -1,4 +1,6 @@
-// The tripartite plot of spectrum tables, as an SVG document.
+// The tripartite form: period and pseudo-velocity on logarithmic axes with
+// the same length per decade, crossed by the diagonal lines of constant
+// displacement and constant pseudo-acceleration.
 #ifndef QUOR_PLOT_TRIPARTITE_PLOT_H_
 #define QUOR_PLOT_TRIPARTITE_PLOT_H_
 
@@ -6,16 +8,18 @@
 #include <vector>
 
 #include "core/design.h"
-#include "plot/spectrum_table.h"
+#include "plot/plot_axes.h"
 
-struct PlotOptions {
-  UnitSystem units = UnitSystem::English;
-  std::string title = "Elastic design spectrum";
-};
+// The largest area within `room` (same top left corner) at equal length per
+// decade on both axes.
+PlotArea tripartite_area(const AxisRange& period, const AxisRange& velocity, const PlotArea& room);
 
-// The whole SVG document; every curve is a path of class "curve" with
-// data-file and data-curve attributes, every grid line of the two axes
-// carries its value in data-value.
-std::string tripartite_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options);
+// Both families of diagonals inside the area of decade axes, in the units
+// of the run, of classes "displacement-grid" and "acceleration-grid" with
+// the labelled value in data-value.
+std::string tripartite_diagonals(const PlotAxis& period, const PlotAxis& velocity, UnitSystem units);
+
+// What the diagonals show, for the legend.
+std::vector<std::string> tripartite_notes(UnitSystem units);
 
 #endif  // QUOR_PLOT_TRIPARTITE_PLOT_H_

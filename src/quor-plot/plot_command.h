@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "plot/tripartite_plot.h"
+#include "plot/spectrum_plot.h"
+#include "plot/svg_render.h"
 
 struct PlotCommandLine {
   PlotOptions plot;
   std::string output;  // empty: standard output
+  ImageFormat format = ImageFormat::Svg;  // from --format, else the output's extension
+  ImageSize size;
   std::vector<std::string> files;
 };
 

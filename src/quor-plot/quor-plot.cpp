@@ -1,4 +1,5 @@
-// quor-plot: reads quor's spectrum files and writes their tripartite plot.
+// quor-plot: reads quor's spectrum files and quor-spectrum's csv and writes
+// their plot.
 // Every file is read and checked before anything is written, so that bad
 // input leaves no output file, and the output is written so that a failure
 // loses nothing (core/safe_output.h).
@@ -11,8 +12,10 @@
 #include "core/printable.h"
 #include "core/safe_output.h"
 #include "core/system_error.h"
+#include "plot/spectrum_csv.h"
+#include "plot/spectrum_plot.h"
 #include "plot/spectrum_table.h"
-#include "plot/tripartite_plot.h"
+#include "plot/svg_render.h"
 #include "quor-plot/plot_command.h"
 
 namespace {
@@ -34,20 +37,20 @@ void ignore_write_signals() {
 #endif
 }
 
-bool write_standard_output(const std::string& svg) {
+bool write_standard_output(const std::string& bytes) {
   errno = 0;
-  if (std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size() && std::fflush(stdout) == 0) return true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
   complain("cannot write standard output: " + error_reason(last_error()));
   return false;
 }
 
-bool write_file(const std::string& path, const std::string& svg) {
+bool write_file(const std::string& path, const std::string& bytes) {
   SafeOutput out;
   if (const int error = open_safe_output(out, path); error != 0) {
     complain("cannot create " + printable(path) + ": " + error_reason(error));
     return false;
   }
-  write_safe_output(out, svg);
+  write_safe_output(out, bytes);
   if (const int error = commit_safe_output(out); error != 0) {
     complain("cannot write " + printable(path) + ": " + error_reason(error));
     return false;
@@ -64,6 +67,33 @@ bool output_is_an_input(const PlotCommandLine& options) {
     return true;
   }
   return false;
+}
+
+const char* const kStandardInput = "standard input";
+
+// The spectra of one input: every spectrum of a csv, or one quor file. The
+// first byte tells them apart: a csv starts with its header's "site", a
+// quor file with the blanks before its first number.
+bool read_input(const std::string& path, UnitSystem units, std::vector<SpectrumTable>& tables, std::string& error) {
+  const bool standard_input = path == "-";
+  std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    tables.emplace_back();
+    return read_spectrum_table(path, tables.back(), error);  // for its message
+  }
+  const std::string name = standard_input ? kStandardInput : path;
+  const int first = std::getc(in);
+  const bool csv = first == 's';
+  if (first != EOF) (void)std::ungetc(first, in);
+  bool read = false;
+  if (csv) {
+    read = read_spectrum_csv(in, name, units, tables, error);
+  } else {
+    tables.emplace_back();
+    read = read_spectrum_stream(in, name, tables.back(), error);
+  }
+  if (!standard_input) (void)std::fclose(in);
+  return read;
 }
 
 }  // namespace
@@ -87,15 +117,22 @@ int main(int argc, char** argv) {
       break;
   }
   if (output_is_an_input(options)) return kBadInput;
-  std::vector<SpectrumTable> tables(options.files.size());
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    if (!read_spectrum_table(options.files[i], tables[i], error)) {
+  std::vector<SpectrumTable> tables;
+  for (const std::string& file : options.files) {
+    const std::size_t first = tables.size();
+    if (!read_input(file, options.plot.units, tables, error)) {
       complain(error);
       return kBadInput;
     }
-    for (const std::string& warning : skipped_value_warnings(tables[i])) complain("warning: " + warning);
+    for (std::size_t i = first; i < tables.size(); ++i) {
+      for (const std::string& warning : skipped_value_warnings(tables[i], options.plot)) complain("warning: " + warning);
+    }
   }
-  const std::string svg = tripartite_svg(tables, options.plot);
-  const bool written = options.output.empty() ? write_standard_output(svg) : write_file(options.output, svg);
+  std::string image;
+  if (!render_svg(spectrum_svg(tables, options.plot), options.format, options.size, image, error)) {
+    complain("cannot draw the plot: " + error);
+    return kBadInput;
+  }
+  const bool written = options.output.empty() ? write_standard_output(image) : write_file(options.output, image);
   return written ? 0 : kBadInput;
 }

@@ -1,0 +1,22 @@
+// The csv that quor-spectrum writes, read back for drawing: a header naming
+// the columns, then one line per period of each spectrum, the spectra one
+// after another, each named by its site and damping ratio.
+#ifndef QUOR_PLOT_SPECTRUM_CSV_H_
+#define QUOR_PLOT_SPECTRUM_CSV_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/design.h"
+#include "plot/spectrum_table.h"
+
+// Reads the whole csv from `in`: one table per spectrum, labelled by
+// spectrum_label. The columns are found by name in any order; only the
+// period and the pseudo-velocities are read, in the units their names
+// give, which must be `units`. False with a message naming `name` and the
+// line.
+bool read_spectrum_csv(std::FILE* in, const std::string& name, UnitSystem units, std::vector<SpectrumTable>& tables,
+                       std::string& error);
+
+#endif  // QUOR_PLOT_SPECTRUM_CSV_H_

@@ -1,0 +1,53 @@
+// The plots of spectrum tables as SVG documents, in the forms reports use:
+// tripartite (pseudo-velocity against period), pseudo-acceleration or
+// deformation against period, and pseudo-acceleration against deformation
+// (the acceleration–displacement response spectrum).
+#ifndef QUOR_PLOT_SPECTRUM_PLOT_H_
+#define QUOR_PLOT_SPECTRUM_PLOT_H_
+
+#include <string>
+#include <vector>
+
+#include "core/design.h"
+#include "plot/spectrum_table.h"
+
+enum class PlotForm { Tripartite, Acceleration, Displacement, Adrs };
+
+// Which of each spectrum's curves are drawn.
+struct CurveChoice {
+  bool ground = true, median = true, sigma = true;
+};
+
+struct PlotOptions {
+  UnitSystem units = UnitSystem::English;
+  PlotForm form = PlotForm::Tripartite;
+  // Logarithmic axes for the acceleration and displacement forms; the
+  // tripartite form always has them and the ADRS form never does.
+  bool log_axes = false;
+  CurveChoice curves;
+  std::string title = "Elastic design spectrum";
+};
+
+// The form named on a command line: tripartite, acceleration, displacement
+// or adrs.
+bool plot_form_named(const std::string& name, PlotForm& form);
+
+// A spectrum's label: "SITE, ζ = 5 %" for a damping ratio of 0.05, or
+// "ζ = 5 %" when there is no site.
+std::string spectrum_label(const std::string& site, double damping);
+
+// The whole SVG document, each table a spectrum labelled by its name.
+// Every curve is a path of class "curve" with data-file (the label) and
+// data-curve (ground, median or sigma); a ground motion that every table
+// shares is drawn once, with data-spectrum="all". Grid lines carry their
+// value in data-value, in classes named for the quantity: period-grid,
+// velocity-grid, pseudo-acceleration-grid, deformation-grid; the ADRS
+// form's lines of constant period are of class period-line.
+std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options);
+
+// One message for each column of the table that has values the plot skips
+// in this form: on logarithmic axes values that are not positive and
+// finite, on linear axes values that are not finite.
+std::vector<std::string> skipped_value_warnings(const SpectrumTable& table, const PlotOptions& options);
+
+#endif  // QUOR_PLOT_SPECTRUM_PLOT_H_

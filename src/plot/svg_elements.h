@@ -1,0 +1,21 @@
+// The few SVG elements the plots are made of, with coordinates written to a
+// fixed number of decimals so that a document is the same on every machine.
+#ifndef QUOR_PLOT_SVG_ELEMENTS_H_
+#define QUOR_PLOT_SVG_ELEMENTS_H_
+
+#include <string>
+
+// `value` with `decimals` digits after the point.
+std::string svg_number(double value, int decimals = 2);
+// A round grid or label value as people write it: 0.01, 2, 500, 1e+06.
+std::string round_value(double value);
+
+std::string svg_line(double x1, double y1, double x2, double y2, const char* colour, double width,
+                     const std::string& attributes = "");
+std::string svg_rect(double x, double y, double width, double height, const std::string& attributes);
+// The content is any bytes, written as XML text (core/xml_text.h).
+std::string svg_text(double x, double y, const std::string& content, const std::string& attributes);
+// A stroke-dasharray attribute, or nothing for a solid line.
+std::string dash_attribute(const char* dash);
+
+#endif  // QUOR_PLOT_SVG_ELEMENTS_H_

@@ -1,0 +1,28 @@
+// The plot's SVG drawn as PNG or PDF, by librsvg with cairo, so that every
+// format shows the same picture from one drawing.
+#ifndef QUOR_PLOT_SVG_RENDER_H_
+#define QUOR_PLOT_SVG_RENDER_H_
+
+#include <string>
+
+enum class ImageFormat { Svg, Png, Pdf };
+
+// The PNG's size: both sides given, or one (the other kept in proportion),
+// or a resolution (the SVG's user unit being 1/96 inch); the SVG's own
+// size when nothing is given. 0 means not given.
+struct ImageSize {
+  int width = 0, height = 0;
+  double dpi = 0;
+};
+
+// False when the program was built without librsvg.
+bool svg_rendering_available();
+
+// The whole PNG or PDF file in `bytes`, or false with the renderer's reason
+// (bytes then empty). A PDF page is the SVG's size at 72 points per 96
+// user units; a PNG of both sides given holds the drawing fitted and
+// centred on white.
+bool render_svg(const std::string& svg, ImageFormat format, const ImageSize& size, std::string& bytes,
+                std::string& error);
+
+#endif  // QUOR_PLOT_SVG_RENDER_H_

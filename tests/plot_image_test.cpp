@@ -1,0 +1,199 @@
+// quor-plot's PNG and PDF: decoded and checked for size, the frame of the
+// plot area and every spectrum's colour. The PDF is read back with
+// poppler's pdfinfo and pdftoppm. Skipped, with the reason, in a build
+// without librsvg or where poppler-utils is not installed.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plot_svg.h"
+#include "png_image.h"
+#include "quor_process.h"
+
+namespace {
+
+// Three spectra of one site: indigo, rose and green in the plot's palette.
+const int kSpectrumColours[][3] = {{0x33, 0x22, 0x88}, {0xcc, 0x66, 0x77}, {0x11, 0x77, 0x33}};
+
+std::string three_spectra(const TempDir& dir) {
+  for (const char* z : {"0.02", "0.05", "0.10"}) run_quor(dir.path, std::string("1 1 48 36 ") + z + " d" + z + ".txt\n");
+  return "d0.02.txt";
+}
+
+ProcessResult plot(const TempDir& dir, std::vector<std::string> arguments, bool recorded = true) {
+  arguments.insert(arguments.begin(), QUOR_PLOT_BINARY);
+  for (const char* file : {"d0.02.txt", "d0.05.txt", "d0.10.txt"}) arguments.emplace_back(file);
+  return run_program(dir.path, arguments, "", recorded);
+}
+
+// The program's path from PATH, or "" when it is not there.
+std::string find_program(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string candidate = folders.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+// The SVG's size and its plot area, which the image must show.
+struct Layout {
+  double width = 0, height = 0;
+  Box area;
+};
+
+Layout layout_of(const std::string& svg) {
+  const std::size_t root = svg.find("<svg ");
+  return {std::atof(attribute(svg, root, "width").c_str()), std::atof(attribute(svg, root, "height").c_str()),
+          box_at(svg, elements(svg, "rect", "plot-area").at(0))};
+}
+
+// The darkest pixel within two of (x, y) is dark: a line of 1.2 units
+// falls across two pixels, each of them grey.
+bool dark(const Image& image, double x, double y) {
+  int least = 255 * 3;
+  for (long dy = -2; dy <= 2; ++dy) {
+    for (long dx = -2; dx <= 2; ++dx) {
+      const long px = std::lround(x) + dx, py = std::lround(y) + dy;
+      if (px < 0 || py < 0 || px >= static_cast<long>(image.width) || py >= static_cast<long>(image.height)) continue;
+      const std::size_t i = (static_cast<std::size_t>(py) * image.width + static_cast<std::size_t>(px)) * 3;
+      least = std::min(least, image.rgb[i] + image.rgb[i + 1] + image.rgb[i + 2]);
+    }
+  }
+  return least < 3 * 100;
+}
+
+// The frame's four sides at mid-length and each spectrum's colour, at the
+// image's scale to the SVG. Made smaller, the frame is as light as the
+// grid lines beside it, so it is looked for at full size and above.
+void expect_picture(const Image& image, const Layout& layout) {
+  const double s = image.width / layout.width;
+  const Box& a = layout.area;
+  if (s >= 1) {
+  EXPECT_TRUE(dark(image, s * a.x, s * (a.y + a.height / 2))) << "left side of the frame";
+  EXPECT_TRUE(dark(image, s * (a.x + a.width), s * (a.y + a.height / 2))) << "right side";
+  EXPECT_TRUE(dark(image, s * (a.x + a.width / 2), s * a.y)) << "top side";
+  EXPECT_TRUE(dark(image, s * (a.x + a.width / 2), s * (a.y + a.height))) << "bottom side";
+  }
+  const long white = count_near(image, 255, 255, 255, 8);
+  EXPECT_GT(white, static_cast<long>(image.width) * image.height / 2) << "not a plot on white";
+  for (const auto& c : kSpectrumColours) {
+    EXPECT_GT(count_near(image, c[0], c[1], c[2], 30), static_cast<long>(300 * s * s)) << c[0] << " " << c[1];
+  }
+}
+
+TEST(QuorPlotImages, PngSizeFrameAndColours) {
+  if (!QUOR_HAVE_RSVG) GTEST_SKIP() << "built without librsvg: PNG and PDF are left out";
+  TempDir dir;
+  three_spectra(dir);
+  ASSERT_EQ(0, plot(dir, {"--form", "acceleration", "--output", "p.svg"}).exit_status);
+  const Layout layout = layout_of(read_file(dir.file("p.svg")));
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* file;
+    unsigned width, height;
+  };
+  const auto w = static_cast<unsigned>(layout.width), h = static_cast<unsigned>(layout.height);
+  const Case cases[] = {
+      {{"--output", "p.png"}, "p.png", w, h},
+      {{"--output", "p.PNG", "--dpi", "192"}, "p.PNG", 2 * w, 2 * h},
+      {{"--format", "png", "--output", "p.out", "--width", "543"}, "p.out", 543,
+       static_cast<unsigned>(std::lround(543.0 * h / w))},
+      {{"--format=png", "--output", "p.out", "--height", "300"}, "p.out",
+       static_cast<unsigned>(std::lround(300.0 * w / h)), 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    std::vector<std::string> arguments = {"--form", "acceleration"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProcessResult run = plot(dir, arguments);
+    ASSERT_EQ(0, run.exit_status) << run.errors;
+    Image image;
+    ASSERT_TRUE(read_png(dir.file(c.file), image));
+    EXPECT_EQ(c.width, image.width);
+    EXPECT_EQ(c.height, image.height);
+    expect_picture(image, layout);
+  }
+  // Both sides given: the drawing is fitted and centred on white.
+  ASSERT_EQ(0, plot(dir, {"--output", "square.png", "--width", "400", "--height", "400"}).exit_status);
+  Image square;
+  ASSERT_TRUE(read_png(dir.file("square.png"), square));
+  EXPECT_EQ(400u, square.width);
+  EXPECT_EQ(400u, square.height);
+  const ProcessResult to_stdout = plot(dir, {"--format", "png"});
+  EXPECT_EQ(0, to_stdout.exit_status);
+  EXPECT_EQ(0u, to_stdout.output.find("\x89PNG\r\n\x1a\n"));
+}
+
+TEST(QuorPlotImages, PdfPageAndPicture) {
+  if (!QUOR_HAVE_RSVG) GTEST_SKIP() << "built without librsvg: PNG and PDF are left out";
+  const std::string pdfinfo = find_program("pdfinfo"), pdftoppm = find_program("pdftoppm");
+  if (pdfinfo.empty() || pdftoppm.empty()) GTEST_SKIP() << "pdfinfo and pdftoppm (poppler-utils) not installed";
+  TempDir dir;
+  three_spectra(dir);
+  for (const char* form : {"tripartite", "adrs"}) {
+    SCOPED_TRACE(form);
+    ASSERT_EQ(0, plot(dir, {"--form", form, "--output", "p.svg"}).exit_status);
+    const Layout layout = layout_of(read_file(dir.file("p.svg")));
+    // A PDF holds its date of creation: not recorded for the comparison of
+    // builds.
+    ASSERT_EQ(0, plot(dir, {"--form", form, "--output", "p.pdf"}, false).exit_status);
+    const ProcessResult info = run_program(dir.path, {pdfinfo, "p.pdf"}, "", false);
+    ASSERT_EQ(0, info.exit_status) << info.errors;
+    EXPECT_NE(std::string::npos, info.output.find("Pages:           1\n")) << info.output;
+    // 72 points for 96 user units.
+    char size[80];
+    (void)std::snprintf(size, sizeof size, "Page size:       %g x %g pts", layout.width * 0.75, layout.height * 0.75);
+    EXPECT_NE(std::string::npos, info.output.find(size)) << info.output;
+    const ProcessResult raster =
+        run_program(dir.path, {pdftoppm, "-r", "96", "-png", "-singlefile", "p.pdf", "page"}, "", false);
+    ASSERT_EQ(0, raster.exit_status) << raster.errors;
+    Image image;
+    ASSERT_TRUE(read_png(dir.file("page.png"), image));
+    EXPECT_NEAR(layout.width, image.width, 1);
+    EXPECT_NEAR(layout.height, image.height, 1);
+    expect_picture(image, layout);
+    std::remove(dir.file("page.png").c_str());
+    std::remove(dir.file("p.pdf").c_str());
+  }
+}
+
+// A size the renderer refuses: its reason, exit 1, and the old file kept.
+TEST(QuorPlotImages, RendererFailureWritesNothing) {
+  if (!QUOR_HAVE_RSVG) GTEST_SKIP() << "built without librsvg: PNG and PDF are left out";
+  TempDir dir;
+  three_spectra(dir);
+  std::ofstream(dir.file("old.png")) << "old picture";
+  const ProcessResult run = plot(dir, {"--output", "old.png", "--dpi", "1e30"});
+  EXPECT_EQ(1, run.exit_status);
+  EXPECT_EQ("quor-plot: cannot draw the plot: invalid value (typically too big) for the size of the input "
+            "(surface, pattern, etc.)\n",
+            run.errors);
+  EXPECT_EQ("old picture", read_file(dir.file("old.png")));
+}
+
+// A build without librsvg refuses PNG and PDF with its reason.
+TEST(QuorPlotImages, WithoutLibrsvgOnlySvg) {
+  if (QUOR_HAVE_RSVG) GTEST_SKIP() << "built with librsvg: PNG and PDF are drawn";
+  TempDir dir;
+  three_spectra(dir);
+  for (const char* file : {"p.png", "p.pdf"}) {
+    const ProcessResult run = plot(dir, {"--output", file});
+    EXPECT_EQ(1, run.exit_status);
+    EXPECT_EQ("quor-plot: cannot draw the plot: this quor-plot was built without librsvg, so it writes SVG only\n",
+              run.errors);
+    EXPECT_FALSE(file_exists(dir.file(file)));
+  }
+}
+
+}  // namespace
