@@ -35,6 +35,8 @@ bool plot_form_named(const std::string& name, PlotForm& form);
 // A spectrum's label: "SITE, ζ = 5 %" for a damping ratio of 0.05, or
 // "ζ = 5 %" when there is no site.
 std::string spectrum_label(const std::string& site, double damping);
+// An inelastic spectrum's: "SITE, ζ = 5 %, μ = 4".
+std::string inelastic_spectrum_label(const std::string& site, double damping, double ductility);
 
 // The whole SVG document, each table a spectrum labelled by its name.
 // Every curve is a path of class "curve" with data-file (the label) and

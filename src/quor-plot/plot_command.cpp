@@ -77,6 +77,7 @@ bool apply_option(const std::string& name, const std::string& value, PlotCommand
     return true;
   } else if (name == "--title") {
     options.plot.title = value;
+    options.title_given = true;
     return true;
   } else if (name == "--form") {
     if (plot_form_named(value, options.plot.form)) return true;
@@ -135,7 +136,8 @@ std::string plot_usage() {
          "  --format svg|png|pdf    the output's format (default: from FILE's extension, else svg)\n"
          "  --width N, --height N   a PNG's size in pixels (one of them keeps the proportions)\n"
          "  --dpi N                 a PNG's resolution instead (default 96: the SVG's own size)\n"
-         "  --title TEXT            the plot's title (default \"Elastic design spectrum\")\n"
+         "  --title TEXT            the plot's title (default \"Elastic design spectrum\", or\n"
+         "                          \"Inelastic design spectrum\" for quor-spectrum's --ductility)\n"
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n";
 }

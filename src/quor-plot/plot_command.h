@@ -10,6 +10,7 @@
 
 struct PlotCommandLine {
   PlotOptions plot;
+  bool title_given = false;  // else the title says whether the spectra are elastic
   std::string output;  // empty: standard output
   ImageFormat format = ImageFormat::Svg;  // from --format, else the output's extension
   ImageSize size;

@@ -3,6 +3,7 @@
 // Every file is read and checked before anything is written, so that bad
 // input leaves no output file, and the output is written so that a failure
 // loses nothing (core/safe_output.h).
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -70,6 +71,7 @@ bool output_is_an_input(const PlotCommandLine& options) {
 }
 
 const char* const kStandardInput = "standard input";
+const char* const kInelasticTitle = "Inelastic design spectrum";
 
 // The spectra of one input: every spectrum of a csv, or one quor file. The
 // first byte tells them apart: a csv starts with its header's "site", a
@@ -127,6 +129,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = first; i < tables.size(); ++i) {
       for (const std::string& warning : skipped_value_warnings(tables[i], options.plot)) complain("warning: " + warning);
     }
+  }
+  const auto inelastic = [](const SpectrumTable& table) { return table.inelastic; };
+  if (!options.title_given && std::any_of(tables.begin(), tables.end(), inelastic)) {
+    options.plot.title = kInelasticTitle;
   }
   std::string image;
   if (!render_svg(spectrum_svg(tables, options.plot), options.format, options.size, image, error)) {
