@@ -60,6 +60,7 @@ bool find_columns(const std::string& header, Columns& c, std::string& missing) {
   const std::string unit = c.units == UnitSystem::Metric ? "_m_sec" : "_in_sec";
   // The curves drawn of an inelastic spectrum are its yield values.
   c.inelastic = find_column(names, "ductility", c.ductility);
+  if (!c.inelastic) c.ductility = 0;  // no column to read
   const std::string design = c.inelastic ? "_psv_y" + unit : "_psv" + unit;
   const std::pair<std::string, std::size_t*> wanted[] = {
       {"site", &c.site},
@@ -113,13 +114,15 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
     }
   }
   const std::string key = fields[c.site] + '\n' + fields[c.damping] + (c.inelastic ? '\n' + fields[c.ductility] : "");
-  const std::string label =
-      c.inelastic ? inelastic_spectrum_label(fields[c.site], damping, ductility) : spectrum_label(fields[c.site], damping);
   if (keys.empty() || keys.back() != key) {
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-      return r.fail("the rows of " + printable(label) + " continue after another spectrum's");
+      const std::string mu = c.inelastic ? " and ductility " + printable(fields[c.ductility]) : "";
+      return r.fail("the rows of site \"" + printable(fields[c.site]) + "\" at damping " +
+                    printable(fields[c.damping]) + mu + " continue after another spectrum's");
     }
     keys.push_back(key);
+    const std::string label = c.inelastic ? inelastic_spectrum_label(fields[c.site], damping, ductility)
+                                          : spectrum_label(fields[c.site], damping);
     tables.push_back({label, {}, r.name, {}, c.inelastic, ductility});
   }
   tables.back().rows.push_back(row);

@@ -78,7 +78,7 @@ bool read_option_number(std::string_view shown, std::string_view text, double& v
 
 // A comma-separated list of numbers, each given once; `what` names one of
 // them in a message.
-bool read_number_list(std::string_view shown, std::string_view text, const char* what, std::vector<double>& values,
+bool read_value_list(std::string_view shown, std::string_view text, const char* what, std::vector<double>& values,
                       std::string& error) {
   values.clear();
   for (;;) {
@@ -97,7 +97,7 @@ bool read_number_list(std::string_view shown, std::string_view text, const char*
 
 bool read_ductilities(std::string_view shown, std::string_view text, std::vector<double>& ductilities,
                       std::string& error) {
-  if (!read_number_list(shown, text, "ductility", ductilities, error)) return false;
+  if (!read_value_list(shown, text, "ductility", ductilities, error)) return false;
   for (const double mu : ductilities) {
     if (ductility_accepted(mu)) continue;
     error = std::string(shown) + ": ductility " + shortest(mu) + " is not " + kDuctilityRequirement;
@@ -149,7 +149,7 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       return read_option_number(shown, value, command.single.displacement, error);
     case Option::Damping:
       command.damping_given = true;
-      return read_number_list(shown, value, "damping ratio", command.dampings, error);
+      return read_value_list(shown, value, "damping ratio", command.dampings, error);
     case Option::Ductility:
       return read_ductilities(shown, value, command.ductilities, error);
     case Option::Sites:
