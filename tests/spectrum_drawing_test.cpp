@@ -120,6 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ζ = 5 %", "ζ = 20 %"},
                     0,
                     0},
+        // Inelastic spectra draw their yield values; the ground motion is
+        // not reduced, so all three share it.
+        SameDrawing{"DuctilitiesAcceleration",
+                    with(kSite, {"-m", "1,2,4"}),
+                    {"--form", "acceleration"},
+                    "english",
+                    {"ζ = 5 %, μ = 1", "ζ = 5 %, μ = 2", "ζ = 5 %, μ = 4"},
+                    1,
+                    0},
         SameDrawing{"ThreeDampingsAdrsGroundOnly", kThreeDampings, {"--form", "adrs", "--curves", "ground"}, "english",
                     {}, 1, 0},
         // Two sites: two ground curves. North's median and sigma are inf

@@ -16,11 +16,12 @@ struct CurvePoint {
   double acceleration;  // in the run's length per sec^2
 };
 
-// Point 0 is period 0 at the peak ground acceleration; point i + 1 is row i.
+// Point 0 is period 0 at the peak ground acceleration, which no ductility
+// reduces (Ry is 1 up to Ta); point i + 1 is row i.
 CurvePoint curve_point(const Spectrum& spectrum, SpectrumCurve curve, std::size_t point) {
   if (point == 0) return {0, spectrum.design.peak_accel};
   const SpectrumRow& row = spectrum.rows[point - 1];
-  return {row.period, pseudo_acceleration_per_sec2(curve_value(row, curve), row.period)};
+  return {row.period, pseudo_acceleration_per_sec2(design_psv(spectrum, point - 1, curve), row.period)};
 }
 
 constexpr std::size_t kCurvePoints = kSpectrumRows + 1;
@@ -39,9 +40,14 @@ void append_description(std::string& out, const char* mark, const Spectrum& spec
     out += text;
     out += '\n';
   };
-  line("Elastic design spectrum: pseudo-acceleration of one curve");
+  if (spectrum.request.inelastic) {
+    line("Inelastic design spectrum: yield pseudo-acceleration of one curve");
+  } else {
+    line("Elastic design spectrum: pseudo-acceleration of one curve");
+  }
   if (!spectrum.request.site.empty()) line("site: " + printable(spectrum.request.site));
   line("damping: " + shortest(spectrum.request.damping));
+  if (spectrum.request.inelastic) line("ductility: " + shortest(spectrum.request.ductility));
   line(std::string("curve: ") + curve_name(curve));
 }
 

@@ -1,7 +1,8 @@
-// Files of one curve for analysis programs: its pseudo-acceleration at
-// period 0 (the peak ground acceleration) and at each of the 149 periods,
-// every number in its shortest exact form, after comment lines that name
-// the site, damping, curve and units.
+// Files of one curve for analysis programs: its pseudo-acceleration (for an
+// inelastic spectrum, the yield pseudo-acceleration) at period 0 (the peak
+// ground acceleration) and at each of the 149 periods, every number in its
+// shortest exact form, after comment lines that name the site, damping,
+// any ductility, curve and units.
 #ifndef QUOR_CORE_CURVE_FILE_H_
 #define QUOR_CORE_CURVE_FILE_H_
 

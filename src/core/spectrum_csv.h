@@ -13,7 +13,13 @@
 // site,damping,period_sec, then pseudo-velocity, pseudo-acceleration and
 // deformation of the ground, median and sigma curves, named with their
 // units: in/sec, g and in (English), m/sec, m/sec^2 and mm (metric).
-void append_csv_header(std::string& out, UnitSystem units);
+// Inelastic spectra add a ductility column after damping and, after the
+// elastic columns, for each of median and sigma: the reduction factor
+// (median_ry), the yield pseudo-velocity, pseudo-acceleration and
+// deformation (median_psv_y_in_sec, median_psa_y_g, median_sd_y_in) and
+// the peak deformation (median_um_in). Every spectrum of one table is
+// then inelastic.
+void append_csv_header(std::string& out, UnitSystem units, bool inelastic = false);
 void append_csv_spectrum(std::string& out, const Spectrum& spectrum);
 // Quoted, with its quotes doubled, when it holds a comma, a quote or a
 // line break; as it is otherwise.

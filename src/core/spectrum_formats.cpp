@@ -71,8 +71,8 @@ const char* spectrum_file_extension(SpectrumFormat format) {
   }
 }
 
-void append_format_start(std::string& out, SpectrumFormat format, UnitSystem units) {
-  if (format == SpectrumFormat::Csv) append_csv_header(out, units);
+void append_format_start(std::string& out, SpectrumFormat format, UnitSystem units, bool inelastic) {
+  if (format == SpectrumFormat::Csv) append_csv_header(out, units, inelastic);
   if (format == SpectrumFormat::Json) append_json_start(out, units);
 }
 

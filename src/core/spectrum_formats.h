@@ -24,7 +24,8 @@ bool writes_one_curve(SpectrumFormat format);
 // The file name extension of a spectrum in a folder of many, without the dot.
 const char* spectrum_file_extension(SpectrumFormat format);
 
-void append_format_start(std::string& out, SpectrumFormat format, UnitSystem units);
+// `inelastic`: the spectra of this output are inelastic ones.
+void append_format_start(std::string& out, SpectrumFormat format, UnitSystem units, bool inelastic = false);
 // `index` counts the spectra already written to this output.
 void append_format_spectrum(std::string& out, SpectrumFormat format, const Spectrum& spectrum, SpectrumCurve curve,
                             std::size_t index);

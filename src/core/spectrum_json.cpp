@@ -72,6 +72,10 @@ void append_inputs(std::string& out, const Spectrum& spectrum) {
   }
   out += ", \"damping\": ";
   append_number(out, request.damping);
+  if (request.inelastic) {
+    out += ", \"ductility\": ";
+    append_number(out, request.ductility);
+  }
   out += ",\n   \"peak_ground\": {\"acceleration\": ";
   append_number(out, request.acceleration);
   out += ", \"velocity\": ";
@@ -86,6 +90,43 @@ void append_inputs(std::string& out, const Spectrum& spectrum) {
   append_number(out, spectrum.design.factors.velocity_median);
   out += ", \"sigma\": ";
   append_number(out, spectrum.design.factors.velocity_sigma);
+  out += '}';
+}
+
+// One quantity of the yield values of one curve, at every period.
+void append_yield_list(std::string& out, const Spectrum& spectrum, SpectrumCurve curve, double YieldValues::*value) {
+  out += '[';
+  for (std::size_t i = 0; i < spectrum.yield.size(); ++i) {
+    if (i > 0) out += ", ";
+    const InelasticRow& row = spectrum.yield[i];
+    append_number(out, (curve == SpectrumCurve::Median ? row.median : row.sigma).*value);
+  }
+  out += ']';
+}
+
+void append_inelastic(std::string& out, const Spectrum& spectrum) {
+  struct Field {
+    const char* key;
+    double YieldValues::*value;
+  };
+  static constexpr Field kFields[] = {{"ry", &YieldValues::reduction},
+                                      {"psv", &YieldValues::psv},
+                                      {"psa", &YieldValues::psa},
+                                      {"sd", &YieldValues::deformation},
+                                      {"um", &YieldValues::peak_deformation}};
+  out += ",\n   \"inelastic\": {";
+  for (const SpectrumCurve curve : {SpectrumCurve::Median, SpectrumCurve::Sigma}) {
+    if (curve != SpectrumCurve::Median) out += ",\n    ";
+    append_key(out, curve_name(curve));
+    out += "{\"tc_prime\": ";
+    append_number(out, spectrum.ductility.tc_prime);
+    for (const Field& field : kFields) {
+      out += ",\n     ";
+      append_key(out, field.key);
+      append_yield_list(out, spectrum, curve, field.value);
+    }
+    out += '}';
+  }
   out += '}';
 }
 
@@ -111,6 +152,7 @@ void append_json_spectrum(std::string& out, const Spectrum& spectrum, bool first
   append_curves(out, spectrum, Quantity::PseudoAcceleration);
   out += ",\n   \"sd\": ";
   append_curves(out, spectrum, Quantity::Deformation);
+  if (spectrum.request.inelastic) append_inelastic(out, spectrum);
   out += '}';
 }
 

@@ -14,6 +14,11 @@ void append_json_start(std::string& out, UnitSystem units);
 // Each spectrum: site (null for none), damping, the peak ground values as
 // given, cross-over and corner periods, velocity factors, the periods, and
 // psv, psa and sd, each of ground, median and sigma, in the csv's units.
+// An inelastic spectrum adds its ductility and
+//   "inelastic": {"median": {"tc_prime": ..., "ry": [...], "psv": [...],
+//                            "psa": [...], "sd": [...], "um": [...]},
+//                 "sigma": {...}}
+// with the yield values and peak deformation of each curve.
 void append_json_spectrum(std::string& out, const Spectrum& spectrum, bool first);
 void append_json_end(std::string& out);
 

@@ -35,6 +35,12 @@ bool compute_spectrum(UnitSystem units, const SpectrumRequest& request, Spectrum
   if (!period_bounds_accepted(spectrum.design.bounds)) return false;
   const std::array<double, kSpectrumRows> periods = spectrum_periods();
   for (std::size_t i = 0; i < periods.size(); ++i) spectrum.rows[i] = spectrum_row(spectrum.design, periods[i]);
+  if (request.inelastic) {
+    spectrum.ductility = ductility_bounds(spectrum.design.bounds, request.ductility);
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+      spectrum.yield[i] = inelastic_row(spectrum.ductility, units, spectrum.rows[i]);
+    }
+  }
   return true;
 }
 
@@ -51,6 +57,12 @@ double curve_value(const SpectrumRow& row, SpectrumCurve curve) {
   }
 }
 
+double design_psv(const Spectrum& spectrum, std::size_t index, SpectrumCurve curve) {
+  if (!spectrum.request.inelastic || curve == SpectrumCurve::Ground) return curve_value(spectrum.rows[index], curve);
+  const InelasticRow& row = spectrum.yield[index];
+  return curve == SpectrumCurve::Median ? row.median.psv : row.sigma.psv;
+}
+
 const char* curve_name(SpectrumCurve curve) {
   switch (curve) {
     case SpectrumCurve::Ground: return "ground";
@@ -61,5 +73,6 @@ const char* curve_name(SpectrumCurve curve) {
 
 std::string spectrum_file_name(const SpectrumRequest& request, const char* extension) {
   const std::string site = request.site.empty() ? kNoSiteName : request.site;
-  return site + "_zeta-" + shortest(request.damping) + "." + extension;
+  const std::string mu = request.inelastic ? "_mu-" + shortest(request.ductility) : "";
+  return site + "_zeta-" + shortest(request.damping) + mu + "." + extension;
 }

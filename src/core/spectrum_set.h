@@ -5,9 +5,11 @@
 #define QUOR_CORE_SPECTRUM_SET_H_
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "core/design.h"
+#include "core/inelastic_spectrum.h"
 #include "core/spectrum_model.h"
 
 struct SpectrumRequest {
@@ -18,6 +20,10 @@ struct SpectrumRequest {
   double velocity = 0;
   double displacement = 0;
   double damping = 0;  // a fraction of critical damping
+  // An inelastic spectrum's ductility; without one, the elastic spectrum
+  // alone, as the dialogue computes it.
+  bool inelastic = false;
+  double ductility = 1;
 };
 
 struct Spectrum {
@@ -25,6 +31,9 @@ struct Spectrum {
   SpectrumRequest request;
   DesignInput design;  // converted, with bounds and factors set
   std::array<SpectrumRow, kSpectrumRows> rows{};
+  // Set for an inelastic request that the construction applies to.
+  DuctilityBounds ductility;
+  std::array<InelasticRow, kSpectrumRows> yield{};
 };
 
 // The three curves of a spectrum, as files of one curve name them.
@@ -34,17 +43,22 @@ enum class SpectrumCurve { Ground, Median, Sigma };
 // / 1000 in metric), with cross-over and corner periods and the factors set.
 DesignInput design_input(UnitSystem units, const SpectrumRequest& request);
 // False when the dialogue's input check rejects the request; then only
-// spectrum.design is set, for rejection_text.
+// spectrum.design is set, for rejection_text. The yield values of an
+// inelastic request are set too; ductility_applies must be checked first.
 bool compute_spectrum(UnitSystem units, const SpectrumRequest& request, Spectrum& spectrum);
 // Why the check rejects these bounds, with the cross-over periods in full.
 std::string rejection_text(const PeriodBounds& bounds);
 
 double curve_value(const SpectrumRow& row, SpectrumCurve curve);
+// The pseudo-velocity a structure is designed for at row `index`: the
+// elastic one, or for an inelastic spectrum the yield pseudo-velocity of
+// the median and sigma curves (the ground motion is not reduced).
+double design_psv(const Spectrum& spectrum, std::size_t index, SpectrumCurve curve);
 const char* curve_name(SpectrumCurve curve);
 
 // The name a spectrum's file gets in a folder of many: SITE_zeta-Z.EXT,
 // SITE "spectrum" for a spectrum of no site, Z the damping in its shortest
-// form.
+// form; SITE_zeta-Z_mu-M.EXT for an inelastic one of ductility M.
 std::string spectrum_file_name(const SpectrumRequest& request, const char* extension);
 
 #endif  // QUOR_CORE_SPECTRUM_SET_H_

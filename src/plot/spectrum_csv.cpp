@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/inelastic_spectrum.h"
 #include "core/line_reader.h"
 #include "core/printable.h"
 #include "core/read_double.h"
@@ -41,6 +42,8 @@ bool split_fields(const std::string& line, std::vector<std::string>& fields) {
 struct Columns {
   std::size_t site = 0, damping = 0, period = 0, ground = 0, median = 0, sigma = 0;
   UnitSystem units = UnitSystem::English;
+  bool inelastic = false;
+  std::size_t ductility = 0;
 };
 
 bool find_column(const std::vector<std::string>& names, const std::string& wanted, std::size_t& at) {
@@ -54,10 +57,18 @@ bool find_columns(const std::string& header, Columns& c, std::string& missing) {
   split_fields(header, names);
   std::size_t ignored = 0;
   c.units = find_column(names, "median_psv_m_sec", ignored) ? UnitSystem::Metric : UnitSystem::English;
-  const std::string unit = c.units == UnitSystem::Metric ? "_psv_m_sec" : "_psv_in_sec";
+  const std::string unit = c.units == UnitSystem::Metric ? "_m_sec" : "_in_sec";
+  // The curves drawn of an inelastic spectrum are its yield values.
+  c.inelastic = find_column(names, "ductility", c.ductility);
+  if (!c.inelastic) c.ductility = 0;  // no column to read
+  const std::string design = c.inelastic ? "_psv_y" + unit : "_psv" + unit;
   const std::pair<std::string, std::size_t*> wanted[] = {
-      {"site", &c.site},           {"damping", &c.damping},        {"period_sec", &c.period},
-      {"ground" + unit, &c.ground}, {"median" + unit, &c.median}, {"sigma" + unit, &c.sigma}};
+      {"site", &c.site},
+      {"damping", &c.damping},
+      {"period_sec", &c.period},
+      {"ground_psv" + unit, &c.ground},
+      {"median" + design, &c.median},
+      {"sigma" + design, &c.sigma}};
   for (const auto& [column, at] : wanted) {
     if (!find_column(names, column, *at)) {
       missing = column;
@@ -81,13 +92,18 @@ struct Reading {
 // site or damping changes.
 bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& c, std::vector<SpectrumTable>& tables,
              std::vector<std::string>& keys) {
-  const std::size_t needed = std::max({c.site, c.damping, c.period, c.ground, c.median, c.sigma}) + 1;
+  const std::size_t needed = std::max({c.site, c.damping, c.period, c.ground, c.median, c.sigma, c.ductility}) + 1;
   if (fields.size() < needed) {
     return r.fail(std::to_string(fields.size()) + " fields, expected " + std::to_string(needed));
   }
   double damping = 0;
   if (!read_double(fields[c.damping], damping)) {
     return r.fail("damping \"" + printable(fields[c.damping].substr(0, kQuotedLength)) + "\" is not a number");
+  }
+  double ductility = 1;
+  if (c.inelastic && (!read_double(fields[c.ductility], ductility) || !ductility_accepted(ductility))) {
+    return r.fail("ductility \"" + printable(fields[c.ductility].substr(0, kQuotedLength)) + "\" is not " +
+                  kDuctilityRequirement);
   }
   SpectrumRow row;
   const std::pair<std::size_t, double*> values[] = {
@@ -97,14 +113,17 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
       return r.fail("\"" + printable(fields[at].substr(0, kQuotedLength)) + "\" is not a number");
     }
   }
-  const std::string key = fields[c.site] + '\n' + fields[c.damping];
+  const std::string key = fields[c.site] + '\n' + fields[c.damping] + (c.inelastic ? '\n' + fields[c.ductility] : "");
   if (keys.empty() || keys.back() != key) {
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+      const std::string mu = c.inelastic ? " and ductility " + printable(fields[c.ductility]) : "";
       return r.fail("the rows of site \"" + printable(fields[c.site]) + "\" at damping " +
-                    printable(fields[c.damping]) + " continue after another spectrum's");
+                    printable(fields[c.damping]) + mu + " continue after another spectrum's");
     }
     keys.push_back(key);
-    tables.push_back({spectrum_label(fields[c.site], damping), {}, r.name, {}});
+    const std::string label = c.inelastic ? inelastic_spectrum_label(fields[c.site], damping, ductility)
+                                          : spectrum_label(fields[c.site], damping);
+    tables.push_back({label, {}, r.name, {}, c.inelastic, ductility});
   }
   tables.back().rows.push_back(row);
   tables.back().lines.push_back(r.line_number);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "core/printable.h"
@@ -115,6 +116,27 @@ bool point_drawable(const PlotOptions& o, double period, double psv) {
   return shows(log_x(o), x) && shows(log_y(o), y);
 }
 
+// In the ADRS form an inelastic spectrum's median is drawn a second time at
+// its peak deformation μ·Dy, so that the yield point (Dy, Ay) of each period
+// and the deformation the structure reaches (μ·Dy, Ay) show side by side.
+bool draws_peak(const PlotOptions& o, const SpectrumTable& table) {
+  return o.form == PlotForm::Adrs && o.curves.median && table.inelastic && table.ductility != 1;
+}
+
+// μ·Dy as the core forms it for the peak deformation.
+std::pair<double, double> peak_point(const PlotOptions& o, const SpectrumTable& table, const SpectrumRow& row) {
+  const auto [yield_deformation, acceleration] = point_of(o, row.period, row.median);
+  return {table.ductility * yield_deformation, acceleration};
+}
+
+bool peak_drawable(const PlotOptions& o, const SpectrumTable& table, const SpectrumRow& row) {
+  if (!point_drawable(o, row.period, row.median)) return false;
+  return std::isfinite(peak_point(o, table, row).first);
+}
+
+const char* const kPeakDash = "1 3";
+constexpr double kPeakWidth = 1.6;
+
 // The ground motion is drawn once when more than one table has it and all
 // have the same periods and ground values.
 bool ground_shared(const std::vector<SpectrumTable>& tables) {
@@ -149,6 +171,7 @@ Frame frame_for(const std::vector<SpectrumTable>& tables, const PlotOptions& o) 
         ex.add(x);
         ey.add(y);
       }
+      if (draws_peak(o, table) && peak_drawable(o, table, row)) ex.add(peak_point(o, table, row).first);
     }
   }
   Frame f;
@@ -164,24 +187,47 @@ Frame frame_for(const std::vector<SpectrumTable>& tables, const PlotOptions& o) 
   return f;
 }
 
-// One path per curve; a row that cannot be drawn breaks the line.
-std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const CurveKind& kind,
-                       const CurveStyle& style, const std::string& data) {
+// The path of one curve: `point` gives each row's point and whether it can
+// be drawn; a row that cannot breaks the line.
+template <typename PointOf>
+std::string curve_element(const Frame& f, const SpectrumTable& table, PointOf point, const char* key,
+                          const CurveStyle& style, const std::string& data) {
   std::string d;
   bool pen_down = false;
   for (const SpectrumRow& row : table.rows) {
-    if (!point_drawable(o, row.period, row.*kind.value)) {
+    double x = 0, y = 0;
+    if (!point(row, x, y)) {
       pen_down = false;
       continue;
     }
-    const auto [x, y] = point_of(o, row.period, row.*kind.value);
     d += (pen_down ? " L " : (d.empty() ? "M " : " M ")) + svg_number(f.x.position(x), 3) + " " +
          svg_number(f.y.position(y), 3);
     pen_down = true;
   }
-  return "<path class=\"curve\"" + data + " data-curve=\"" + kind.key + "\" d=\"" + d + "\" fill=\"none\" stroke=\"" +
+  return "<path class=\"curve\"" + data + " data-curve=\"" + key + "\" d=\"" + d + "\" fill=\"none\" stroke=\"" +
          style.colour + "\" stroke-width=\"" + svg_number(style.width, 1) + "\"" + dash_attribute(style.dash) +
          " stroke-linejoin=\"round\" clip-path=\"url(#plot-area)\"/>\n";
+}
+
+std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const CurveKind& kind,
+                       const CurveStyle& style, const std::string& data) {
+  const auto point = [&](const SpectrumRow& row, double& x, double& y) {
+    if (!point_drawable(o, row.period, row.*kind.value)) return false;
+    std::tie(x, y) = point_of(o, row.period, row.*kind.value);
+    return true;
+  };
+  return curve_element(f, table, point, kind.key, style, data);
+}
+
+// The median at its peak deformation, of data-curve "median-peak".
+std::string peak_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const CurveStyle& style,
+                      const std::string& data) {
+  const auto point = [&](const SpectrumRow& row, double& x, double& y) {
+    if (!peak_drawable(o, table, row)) return false;
+    std::tie(x, y) = peak_point(o, table, row);
+    return true;
+  };
+  return curve_element(f, table, point, "median-peak", {style.colour, kPeakDash, kPeakWidth}, data);
 }
 
 std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, const PlotOptions& o, bool shared) {
@@ -196,6 +242,7 @@ std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, con
       if (!(o.curves.*kind.chosen) || (shared && kind.value == &SpectrumRow::ground)) continue;
       svg += curve_path(f, o, tables[i], kind, spectrum_style(i, kind), data);
     }
+    if (draws_peak(o, tables[i])) svg += peak_path(f, o, tables[i], spectrum_style(i, kKinds[1]), data);
   }
   return svg;
 }
@@ -258,6 +305,9 @@ std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables
     entries.push_back({common ? std::string("common ") + kind.label : kind.label, "legend-key",
                        common ? kSharedGround : kKeyColour, kind.dash, kind.width});
   }
+  if (std::any_of(tables.begin(), tables.end(), [&](const SpectrumTable& t) { return draws_peak(o, t); })) {
+    entries.push_back({"median at the peak deformation \u03bc\u00b7Dy", "legend-key", kKeyColour, kPeakDash, kPeakWidth});
+  }
   if (o.form == PlotForm::Tripartite) {
     const std::vector<std::string> notes = tripartite_notes(o.units);
     std::transform(notes.begin(), notes.end(), std::back_inserter(entries),
@@ -277,6 +327,14 @@ std::string axes_and_titles(const Frame& f, const FormAxes& names) {
                         " text-anchor=\"middle\" font-size=\"15\" transform=\"rotate(-90 30 " + svg_number(mid) + ")\"");
 }
 
+// Twelve digits, so that a damping of 0.07 shows as 7 % and not as
+// 7.000000000000001 %.
+std::string label_number(double value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12);
+  return std::string(text, result.ptr);
+}
+
 }  // namespace
 
 bool plot_form_named(const std::string& name, PlotForm& form) {
@@ -293,16 +351,23 @@ bool plot_form_named(const std::string& name, PlotForm& form) {
   return false;
 }
 
-// Twelve digits of the percentage, so that 0.07 shows as 7 and not as
-// 7.000000000000001.
 std::string spectrum_label(const std::string& site, double damping) {
-  char percent[64];
-  const auto result = std::to_chars(percent, percent + sizeof percent, damping * 100, std::chars_format::general, 12);
-  const std::string zeta = "\u03b6 = " + std::string(percent, result.ptr) + " %";
+  const std::string zeta = "\u03b6 = " + label_number(damping * 100) + " %";
   return site.empty() ? zeta : site + ", " + zeta;
 }
 
+std::string inelastic_spectrum_label(const std::string& site, double damping, double ductility) {
+  return spectrum_label(site, damping) + ", \u03bc = " + label_number(ductility);
+}
+
+std::string plot_title(const std::vector<SpectrumTable>& tables, const PlotOptions& options) {
+  if (!options.title.empty()) return options.title;
+  const bool inelastic = std::any_of(tables.begin(), tables.end(), [](const SpectrumTable& t) { return t.inelastic; });
+  return inelastic ? "Inelastic design spectrum" : "Elastic design spectrum";
+}
+
 std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options) {
+  const std::string title = plot_title(tables, options);
   const Frame f = frame_for(tables, options);
   const bool shared = ground_shared(tables);
   std::string body = "<g clip-path=\"url(#plot-area)\">\n";
@@ -315,11 +380,11 @@ std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOpt
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
          "\" viewBox=\"0 0 " + width + " " + height + "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
-  svg += "<title>" + xml_text(options.title) + "</title>\n";
+  svg += "<title>" + xml_text(title) + "</title>\n";
   svg += "<defs><clipPath id=\"plot-area\">" +
          svg_rect(f.area.left, f.area.top, f.area.width, f.area.height, "") + "</clipPath></defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += svg_text(legend.canvas_width / 2, 36, options.title,
+  svg += svg_text(legend.canvas_width / 2, 36, title,
                   " text-anchor=\"middle\" font-size=\"20\" font-weight=\"bold\"");
   return svg + body + legend.svg + "</svg>\n";
 }

@@ -25,7 +25,9 @@ struct PlotOptions {
   // tripartite form always has them and the ADRS form never does.
   bool log_axes = false;
   CurveChoice curves;
-  std::string title = "Elastic design spectrum";
+  // Empty: "Elastic design spectrum", or "Inelastic design spectrum" when
+  // any of the spectra is inelastic.
+  std::string title;
 };
 
 // The form named on a command line: tripartite, acceleration, displacement
@@ -35,6 +37,8 @@ bool plot_form_named(const std::string& name, PlotForm& form);
 // A spectrum's label: "SITE, ζ = 5 %" for a damping ratio of 0.05, or
 // "ζ = 5 %" when there is no site.
 std::string spectrum_label(const std::string& site, double damping);
+// An inelastic spectrum's: "SITE, ζ = 5 %, μ = 4".
+std::string inelastic_spectrum_label(const std::string& site, double damping, double ductility);
 
 // The whole SVG document, each table a spectrum labelled by its name.
 // Every curve is a path of class "curve" with data-file (the label) and
@@ -44,6 +48,8 @@ std::string spectrum_label(const std::string& site, double damping);
 // velocity-grid, pseudo-acceleration-grid, deformation-grid; the ADRS
 // form's lines of constant period are of class period-line.
 std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options);
+// The title the plot of these tables shows.
+std::string plot_title(const std::vector<SpectrumTable>& tables, const PlotOptions& options);
 
 // One message for each column of the table that has values the plot skips
 // in this form: on logarithmic axes values that are not positive and

@@ -17,6 +17,11 @@ struct SpectrumTable {
   // line in it. Empty for a file of one spectrum, whose name is the file.
   std::string source;
   std::vector<int> lines;
+  // An inelastic spectrum's median and sigma are its yield pseudo-velocities,
+  // reached at the yield deformation; the peak deformation is `ductility`
+  // times that.
+  bool inelastic = false;
+  double ductility = 1;
 };
 
 // Reads a file as quor writes it: exactly kSpectrumRows lines of four

@@ -68,7 +68,8 @@ std::string plot_usage() {
          "  --format svg|png|pdf    the output's format (default: from FILE's extension, else svg)\n"
          "  --width N, --height N   a PNG's size in pixels (one of them keeps the proportions)\n"
          "  --dpi N                 a PNG's resolution instead (default 96: the SVG's own size)\n"
-         "  --title TEXT            the plot's title (default \"Elastic design spectrum\")\n"
+         "  --title TEXT            the plot's title (default \"Elastic design spectrum\", or\n"
+         "                          \"Inelastic design spectrum\" for quor-spectrum's --ductility)\n"
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n";
 }

@@ -3,6 +3,7 @@
 // Every file is read and checked before anything is written, so that bad
 // input leaves no output file, and the output is written so that a failure
 // loses nothing (core/safe_output.h).
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>

@@ -13,6 +13,7 @@
 
 #include "core/build_info.h"
 #include "core/curve_file.h"
+#include "core/inelastic_spectrum.h"
 #include "core/input_errors.h"
 #include "core/printable.h"
 #include "core/safe_output.h"
@@ -35,23 +36,38 @@ constexpr const char* kStandardInput = "-";
 void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-spectrum: %s\n", message.c_str()); }
 
 // The spectra to compute: each site at each damping ratio, or each site at
-// its own damping ratio from the sites file.
+// its own damping ratio from the sites file; each of these at each
+// ductility, when there are any.
 struct SpectrumPlan {
   UnitSystem units = UnitSystem::English;
   std::deque<SiteLine> sites;  // one site without a name when there is no sites file
   std::vector<double> dampings;
   bool site_dampings = false;
+  std::vector<double> ductilities;  // none: elastic spectra
   std::string source;  // how messages name the sites file; empty for none
 };
 
 std::size_t dampings_per_site(const SpectrumPlan& plan) { return plan.site_dampings ? 1 : plan.dampings.size(); }
 
-std::size_t spectrum_count(const SpectrumPlan& plan) { return plan.sites.size() * dampings_per_site(plan); }
+std::size_t ductilities_per_damping(const SpectrumPlan& plan) {
+  return plan.ductilities.empty() ? 1 : plan.ductilities.size();
+}
+
+std::size_t spectra_per_site(const SpectrumPlan& plan) {
+  return dampings_per_site(plan) * ductilities_per_damping(plan);
+}
+
+std::size_t spectrum_count(const SpectrumPlan& plan) { return plan.sites.size() * spectra_per_site(plan); }
 
 SpectrumRequest planned_request(const SpectrumPlan& plan, std::size_t index) {
-  const std::size_t per_site = dampings_per_site(plan);
+  const std::size_t per_site = spectra_per_site(plan);
+  const std::size_t per_damping = ductilities_per_damping(plan);
   SpectrumRequest request = plan.sites[index / per_site].request;
-  if (!plan.site_dampings) request.damping = plan.dampings[index % per_site];
+  if (!plan.site_dampings) request.damping = plan.dampings[index % per_site / per_damping];
+  if (!plan.ductilities.empty()) {
+    request.inelastic = true;
+    request.ductility = plan.ductilities[index % per_damping];
+  }
   return request;
 }
 
@@ -80,10 +96,24 @@ bool read_sites(const SpectrumCommandLine& command, SpectrumPlan& plan, InputErr
   return true;
 }
 
-// Every spectrum passes the dialogue's input check, and a format of one
-// curve gets finite values only.
+// The inelastic construction covers every ductility asked for at this
+// site's periods (they do not depend on the damping).
+bool check_ductilities(const SpectrumPlan& plan, const SiteLine& site, const PeriodBounds& bounds,
+                       InputErrors& errors) {
+  bool applies = true;
+  for (const double mu : plan.ductilities) {
+    const DuctilityBounds ductility = ductility_bounds(bounds, mu);
+    if (ductility_applies(ductility)) continue;
+    add_input_error(errors, where(plan, site) + "ductility " + shortest(mu) + ": " + ductility_refusal(ductility));
+    applies = false;
+  }
+  return applies;
+}
+
+// Every spectrum passes the dialogue's input check and the inelastic
+// construction, and a format of one curve gets finite values only.
 void check_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command, InputErrors& errors) {
-  const std::size_t per_site = dampings_per_site(plan);
+  const std::size_t per_site = spectra_per_site(plan);
   Spectrum spectrum;
   for (std::size_t s = 0; s < plan.sites.size(); ++s) {
     const SiteLine& site = plan.sites[s];
@@ -92,6 +122,7 @@ void check_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command, In
       add_input_error(errors, where(plan, site) + "input error: " + rejection_text(design.bounds));
       continue;
     }
+    if (!check_ductilities(plan, site, design.bounds, errors)) continue;
     if (command.draws || !writes_one_curve(command.format)) continue;
     for (std::size_t d = 0; d < per_site; ++d) {
       const SpectrumRequest request = planned_request(plan, s * per_site + d);
@@ -161,7 +192,7 @@ bool write_spectra(const SpectrumPlan& plan, const SpectrumCommandLine& command,
   Output out;
   if (!open_output(out, path)) return false;
   std::string text;
-  append_format_start(text, command.format, plan.units);
+  append_format_start(text, command.format, plan.units, !plan.ductilities.empty());
   Spectrum spectrum;
   for (std::size_t i = first; i < end; ++i) {
     (void)compute_spectrum(plan.units, planned_request(plan, i), spectrum);
@@ -224,9 +255,19 @@ std::vector<SpectrumTable> plot_tables(const SpectrumPlan& plan) {
     const SpectrumRequest request = planned_request(plan, i);
     (void)compute_spectrum(plan.units, request, spectrum);
     SpectrumTable& table = tables[i];
-    table.name = spectrum_label(request.site, request.damping);
+    table.name = request.inelastic ? inelastic_spectrum_label(request.site, request.damping, request.ductility)
+                                   : spectrum_label(request.site, request.damping);
     table.rows.assign(spectrum.rows.begin(), spectrum.rows.end());
-    table.source = (request.site.empty() ? "" : "site " + request.site + ", ") + "damping " + shortest(request.damping);
+    // An inelastic spectrum's design curves are its yield values, as the
+    // plot of the csv draws them.
+    table.inelastic = request.inelastic;
+    table.ductility = request.ductility;
+    for (std::size_t row = 0; row < table.rows.size(); ++row) {
+      table.rows[row].median = design_psv(spectrum, row, SpectrumCurve::Median);
+      table.rows[row].sigma = design_psv(spectrum, row, SpectrumCurve::Sigma);
+    }
+    table.source = (request.site.empty() ? "" : "site " + request.site + ", ") + "damping " + shortest(request.damping) +
+                   (request.inelastic ? ", ductility " + shortest(request.ductility) : "");
     for (std::size_t row = 1; row <= table.rows.size(); ++row) table.lines.push_back(static_cast<int>(row));
   }
   return tables;
@@ -281,6 +322,7 @@ int main(int argc, char** argv) {
   SpectrumPlan plan;
   plan.units = command.units;
   plan.dampings = command.dampings;
+  plan.ductilities = command.ductilities;
   InputErrors errors;
   if (!command.sites_given) {
     plan.sites.push_back(SiteLine{command.single, 0});

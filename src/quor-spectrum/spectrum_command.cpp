@@ -9,14 +9,17 @@
 #include <iterator>
 #include <string_view>
 
+#include "core/inelastic_spectrum.h"
 #include "core/printable.h"
 #include "core/read_double.h"
 #include "plot/plot_arguments.h"
+#include "core/shortest_number.h"
 
 namespace {
 
 enum class Option {
-  Units, Acceleration, Velocity, Displacement, Damping, Sites, Format, Curve, Output, Log, Plot, Help, Version
+  Units, Acceleration, Velocity, Displacement, Damping, Ductility, Sites, Format, Curve, Output, Log, Plot, Help,
+  Version
 };
 
 struct OptionName {
@@ -30,12 +33,13 @@ struct OptionName {
 constexpr OptionName kOptions[] = {
     {"--units", 0, Option::Units},         {"--acceleration", 'a', Option::Acceleration},
     {"--velocity", 'v', Option::Velocity}, {"--displacement", 'd', Option::Displacement},
-    {"--damping", 'z', Option::Damping},   {"--sites", 0, Option::Sites},
-    {"--format", 'f', Option::Format},     {"--curve", 0, Option::Curve},
-    {"--output", 'o', Option::Output},     {"--form", 0, Option::Plot},
-    {"--log", 0, Option::Log},             {"--curves", 0, Option::Plot},
-    {"--title", 0, Option::Plot},          {"--width", 0, Option::Plot},
-    {"--height", 0, Option::Plot},         {"--dpi", 0, Option::Plot},
+    {"--damping", 'z', Option::Damping},   {"--ductility", 'm', Option::Ductility},
+    {"--sites", 0, Option::Sites},         {"--format", 'f', Option::Format},
+    {"--curve", 0, Option::Curve},         {"--output", 'o', Option::Output},
+    {"--form", 0, Option::Plot},           {"--log", 0, Option::Log},
+    {"--curves", 0, Option::Plot},         {"--title", 0, Option::Plot},
+    {"--width", 0, Option::Plot},          {"--height", 0, Option::Plot},
+    {"--dpi", 0, Option::Plot},
     {"--help", 'h', Option::Help},         {"--version", 0, Option::Version}};
 
 // What the parse has seen beyond the command line's own record.
@@ -69,20 +73,34 @@ bool read_option_number(std::string_view shown, std::string_view text, double& v
   return false;
 }
 
-bool read_dampings(std::string_view shown, std::string_view text, std::vector<double>& dampings, std::string& error) {
-  dampings.clear();
+// A comma-separated list of numbers, each given once; `what` names one of
+// them in a message.
+bool read_value_list(std::string_view shown, std::string_view text, const char* what, std::vector<double>& values,
+                      std::string& error) {
+  values.clear();
   for (;;) {
     const std::size_t comma = text.find(',');
     double value = 0;
     if (!read_option_number(shown, text.substr(0, comma), value, error)) return false;
-    if (std::find(dampings.begin(), dampings.end(), value) != dampings.end()) {
-      error = std::string(shown) + ": damping ratio " + quoted(text.substr(0, comma)) + " given twice";
+    if (std::find(values.begin(), values.end(), value) != values.end()) {
+      error = std::string(shown) + ": " + what + " " + quoted(text.substr(0, comma)) + " given twice";
       return false;
     }
-    dampings.push_back(value);
+    values.push_back(value);
     if (comma == std::string_view::npos) return true;
     text.remove_prefix(comma + 1);
   }
+}
+
+bool read_ductilities(std::string_view shown, std::string_view text, std::vector<double>& ductilities,
+                      std::string& error) {
+  if (!read_value_list(shown, text, "ductility", ductilities, error)) return false;
+  for (const double mu : ductilities) {
+    if (ductility_accepted(mu)) continue;
+    error = std::string(shown) + ": ductility " + shortest(mu) + " is not " + kDuctilityRequirement;
+    return false;
+  }
+  return true;
 }
 
 bool read_choice(std::string_view shown, std::string_view text, const char* first, const char* second,
@@ -128,7 +146,9 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       return read_option_number(shown, value, command.single.displacement, error);
     case Option::Damping:
       command.damping_given = true;
-      return read_dampings(shown, value, command.dampings, error);
+      return read_value_list(shown, value, "damping ratio", command.dampings, error);
+    case Option::Ductility:
+      return read_ductilities(shown, value, command.ductilities, error);
     case Option::Sites:
       command.sites_given = true;
       return read_path(shown, value, command.sites, error);
@@ -156,6 +176,10 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
   }
 }
 
+bool elastic_only(const std::vector<double>& ductilities) {
+  return std::all_of(ductilities.begin(), ductilities.end(), [](double mu) { return mu == 1; });
+}
+
 // The options that only make sense together, once all are read.
 bool check_combination(const SpectrumCommandLine& command, const ParseState& state, std::string& error) {
   const bool any_peak = state.acceleration || state.velocity || state.displacement;
@@ -167,6 +191,10 @@ bool check_combination(const SpectrumCommandLine& command, const ParseState& sta
             " (or --sites FILE)";
   } else if (state.curve && (command.draws || !writes_one_curve(command.format))) {
     error = "--curve applies to the opensees and csi formats only";
+  } else if (!command.ductilities.empty() && command.curve == SpectrumCurve::Ground) {
+    error = "--ductility reduces the median and sigma curves, not the ground motion: choose --curve median or sigma";
+  } else if (!command.draws && command.format == SpectrumFormat::Quor && !elastic_only(command.ductilities)) {
+    error = "the quor format has no place for a ductility other than 1: choose csv, json, opensees or csi";
   } else if (!state.plot_option.empty() && !command.draws) {
     error = state.plot_option + " applies to the svg, png and pdf formats only";
   } else if (command.draws) {
@@ -226,7 +254,9 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
   return check_combination(command, state, error) ? SpectrumCommand::Run : SpectrumCommand::UsageError;
 }
 
-bool several_spectra(const SpectrumCommandLine& command) { return command.sites_given || command.dampings.size() > 1; }
+bool several_spectra(const SpectrumCommandLine& command) {
+  return command.sites_given || command.dampings.size() > 1 || command.ductilities.size() > 1;
+}
 
 std::string spectrum_usage() {
   return "Usage: quor-spectrum [OPTION]...\n"
@@ -239,6 +269,10 @@ std::string spectrum_usage() {
          "  -v, --velocity V            peak ground velocity: in/sec or m/sec\n"
          "  -d, --displacement D        peak ground displacement: in or mm\n"
          "  -z, --damping Z[,Z...]      damping ratios, fractions of critical (default 0.05)\n"
+         "  -m, --ductility MU[,MU...]  inelastic spectra for these ductility factors (each at\n"
+         "                              least 1), beside the elastic one in csv and json; the\n"
+         "                              yield pseudo-acceleration in opensees and csi; quor\n"
+         "                              format only for 1 (default: the elastic spectrum)\n"
          "      --sites FILE            many sites from a CSV file (\"-\" for standard input)\n"
          "                              instead of -a, -v and -d; its header names the columns\n"
          "                              site, acceleration, velocity, displacement and\n"
@@ -250,12 +284,14 @@ std::string spectrum_usage() {
          "  -o, --output PATH           the output file (default standard output); a folder,\n"
          "                              created if absent, for several spectra in quor,\n"
          "                              opensees or csi format, one file SITE_zeta-Z.EXT each\n"
+         "                              (SITE_zeta-Z_mu-M.EXT with --ductility)\n"
          "      --form F                the plot's form: tripartite (the default), acceleration\n"
          "                              (Sa against T), displacement (Sd against T) or adrs\n"
          "                              (Sa against Sd, with lines of constant period)\n"
          "      --log                   logarithmic axes for the acceleration and displacement forms\n"
          "      --curves LIST           the curves to draw, of ground,median,sigma (default all three)\n"
-         "      --title TEXT            the plot's title (default \"Elastic design spectrum\")\n"
+         "      --title TEXT            the plot's title (default \"Elastic design spectrum\", or\n"
+         "                              \"Inelastic design spectrum\" with --ductility)\n"
          "      --width N, --height N   a PNG's size in pixels (one of them keeps the proportions)\n"
          "      --dpi N                 a PNG's resolution instead (default 96: the SVG's own size)\n"
          "  -h, --help                  show this help and exit\n"

@@ -15,6 +15,7 @@ struct SpectrumCommandLine {
   SpectrumRequest single;  // -a, -v and -d, when there is no sites file
   std::vector<double> dampings = {0.05};
   bool damping_given = false;
+  std::vector<double> ductilities;  // none: the elastic spectrum alone
   bool sites_given = false;
   std::string sites;  // the sites file; "-" for standard input
   SpectrumFormat format = SpectrumFormat::Quor;
@@ -35,7 +36,7 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& argumen
 std::string spectrum_usage();
 
 // True when the command asks for more than one spectrum: several damping
-// ratios, or a sites file (whatever number of sites it holds).
+// ratios or ductilities, or a sites file (whatever number of sites it holds).
 bool several_spectra(const SpectrumCommandLine& command);
 
 #endif  // QUOR_QUOR_SPECTRUM_SPECTRUM_COMMAND_H_

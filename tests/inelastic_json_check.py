@@ -1,0 +1,83 @@
+"""quor-spectrum's JSON of inelastic spectra, read by Python's own parser.
+
+Checks the fields that -m adds against the elastic arrays of the same
+document and against values worked by hand for 1 g, 48 in/sec, 36 in at
+5 % damping. Usage: inelastic_json_check.py QUOR_SPECTRUM
+"""
+import json
+import math
+import subprocess
+import sys
+
+
+def spectra(binary, *arguments):
+    run = subprocess.run([binary, "-f", "json", *arguments], capture_output=True, check=True)
+    return json.loads(run.stdout)["spectra"]
+
+
+def close(expected, actual, relative=1e-12):
+    return abs(expected - actual) <= relative * abs(expected)
+
+
+def check_ductility_one(s, failures):
+    """mu = 1: every yield array is the elastic one, to the last bit."""
+    t1 = s["crossover_periods"][0]
+    for curve in ("median", "sigma"):
+        inelastic = s["inelastic"][curve]
+        if inelastic["tc_prime"] != t1:
+            failures.append(f"mu 1 {curve}: tc_prime {inelastic['tc_prime']} is not T1 {t1}")
+        if any(ry != 1 for ry in inelastic["ry"]):
+            failures.append(f"mu 1 {curve}: ry not 1 everywhere")
+        for key, elastic in (("psv", "psv"), ("psa", "psa"), ("sd", "sd"), ("um", "sd")):
+            if inelastic[key] != s[elastic][curve]:
+                failures.append(f"mu 1 {curve}: {key} differs from the elastic {elastic}")
+
+
+def check_ductility_four(s, failures):
+    t1 = 2 * math.pi * 48 / 386
+    alpha = {"median": 2.31 - 0.41 * math.log(5), "sigma": 3.38 - 0.67 * math.log(5)}
+    plateau = 0
+    for curve in ("median", "sigma"):
+        inelastic = s["inelastic"][curve]
+        if not close(t1 * math.sqrt(7) / 4, inelastic["tc_prime"]):
+            failures.append(f"mu 4 {curve}: tc_prime {inelastic['tc_prime']}")
+        for i, period in enumerate(s["periods"]):
+            elastic_sd = s["sd"][curve][i]
+            if 0.125 < period <= t1 * math.sqrt(7) / 4:
+                plateau += 1
+                if not close(alpha[curve] / math.sqrt(7), inelastic["psa"][i]):
+                    failures.append(f"mu 4 {curve} T {period}: psa {inelastic['psa'][i]}")
+            if period > t1:
+                if inelastic["ry"][i] != 4:
+                    failures.append(f"mu 4 {curve} T {period}: ry {inelastic['ry'][i]}")
+                if not close(elastic_sd, inelastic["um"][i]):
+                    failures.append(f"mu 4 {curve} T {period}: um {inelastic['um'][i]} is not sd {elastic_sd}")
+            if not close(inelastic["sd"][i] * 4, inelastic["um"][i]):
+                failures.append(f"mu 4 {curve} T {period}: um is not 4 sd_y")
+    if plateau != 2 * 25:
+        failures.append(f"{plateau} plateau values checked")
+
+
+def main():
+    binary = sys.argv[1]
+    failures = []
+    one, four = spectra(binary, "-a", "1", "-v", "48", "-d", "36", "-m", "1,4")
+    if (one["ductility"], four["ductility"]) != (1, 4):
+        failures.append(f"ductilities {one['ductility']}, {four['ductility']}")
+    check_ductility_one(one, failures)
+    check_ductility_four(four, failures)
+    # A spectrum without -m has no inelastic fields.
+    (elastic,) = spectra(binary, "-a", "1", "-v", "48", "-d", "36")
+    if "ductility" in elastic or "inelastic" in elastic:
+        failures.append("an elastic spectrum has inelastic fields")
+    # The same elastic arrays with and without -m.
+    for key in ("psv", "psa", "sd"):
+        if elastic[key] != one[key] or elastic[key] != four[key]:
+            failures.append(f"the elastic {key} changes with -m")
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
