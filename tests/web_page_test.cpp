@@ -77,7 +77,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "   0.781", "   4.712", "At most 6", 0},
         // A damping ratio of zero is not checked by the dialogue either:
         // its factors are infinite.
-        PageCase{"ZeroDamping", {1, "1", "48", "36", "0"}, PageStatus::Accepted, "   0.781", "   4.712", "", 1}),
+        PageCase{"ZeroDamping", {1, "1", "48", "36", "0"}, PageStatus::Accepted, "   0.781", "   4.712", "", 1},
+        // Ductility factors: the spectrum files stay one per ratio, and a
+        // blank field is no factor at all.
+        PageCase{"Ductilities", {1, "1", "48", "36", "0.05,0.02", "adrs", " 2, 4 "}, PageStatus::Accepted,
+                 "   0.781", "   4.712", "", 2},
+        PageCase{"BlankDuctility", {1, "1", "48", "36", "0.05", "tripartite", " \t"}, PageStatus::Accepted,
+                 "   0.781", "   4.712", "", 1},
+        PageCase{"DuctilityBelowOne", {1, "1", "48", "36", "0.05", "tripartite", "0.5"}, PageStatus::Unreadable,
+                 "   0.781", "   4.712", "ductility factor \u201c0.5\u201d is not a finite number of at least 1", 0},
+        PageCase{"DuctilityNotANumber", {1, "1", "48", "36", "0.05", "tripartite", "2,mu"},
+                 PageStatus::Unreadable, "   0.781", "   4.712", "ductility factor 2 \u201cmu\u201d is not a number",
+                 0},
+        // T1 = 0.781 and Tb = 1/8: μ = 100 puts Tc′ = 0.781·√199/100 =
+        // 0.110 below Tb, where μ = 10 (Tc′ = 0.340) is still taken.
+        PageCase{"DuctilityRefused", {1, "1", "48", "36", "0.05", "tripartite", "10,100"}, PageStatus::Unreadable,
+                 "   0.781", "   4.712", "ductility factor 2 \u201c100\u201d: ", 0}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST(PageModel, OneCurveSetAndOneFileOfEveryPeriodPerDampingRatio) {
@@ -110,7 +125,7 @@ std::string text_of(const PageResult* result, QuorPart part, std::uint32_t index
 TEST(WebInterface, TextsInAndResultsOut) {
   const std::string fields[] = {"1", "48", "36", "0.05,0.02"};
   PageResult* result = quor_compute(1, fields[0].data(), 1, fields[1].data(), 2, fields[2].data(), 2,
-                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4);
+                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4, nullptr, 0);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(0, quor_status(result));
   EXPECT_EQ(2u, quor_spectrum_count(result));
@@ -135,7 +150,7 @@ TEST(WebInterface, TextsInAndResultsOut) {
 }
 
 TEST(WebInterface, EmptyTextsNeedNoMemory) {
-  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(1, quor_status(result));
   EXPECT_EQ("The peak ground acceleration is empty.", text_of(result, kQuorReason));

@@ -2,10 +2,10 @@
 // inputs kept in the address so that a link reproduces them.
 import { loadCalculator, Status } from './quor-core.js';
 
-const textFields = ['acceleration', 'velocity', 'displacement', 'damping', 'form'];
+const textFields = ['acceleration', 'velocity', 'displacement', 'damping', 'ductility', 'form'];
 // The dialogue's example run: 1 g, 48 in/sec, 36 in, 5 % damping.
 const defaults = {
-  units: '1', acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', form: 'tripartite',
+  units: '1', acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility: '', form: 'tripartite',
 };
 const forms = ['tripartite', 'acceleration', 'displacement', 'adrs'];
 const velocityUnit = { 1: 'in/sec', 2: 'm/sec' };
@@ -51,11 +51,13 @@ function showPeriods(result) {
     ` Cross-over period 1 = ${result.period1} sec  \n Cross-over period 2 = ${result.period2} sec`;
 }
 
-function showStatus(result) {
+function showStatus(result, state) {
   const status = byId('status');
   if (result.status === Status.accepted) {
     const count = result.spectra.length;
-    status.innerHTML = `<p>${count} damping ratio${count === 1 ? '' : 's'}, 149 periods each.</p>`;
+    const factors = state.ductility.trim() === '' ? 0 : state.ductility.split(',').length;
+    const inelastic = factors === 0 ? '' : `, each at ${factors} ductility factor${factors === 1 ? '' : 's'}`;
+    status.innerHTML = `<p>${count} damping ratio${count === 1 ? '' : 's'}${inelastic}, 149 periods each.</p>`;
   } else if (result.status === Status.inputError) {
     status.innerHTML = `<p class="error">Input error.</p><p class="why">${escapeHtml(result.reason)}</p>`;
   } else {
@@ -135,7 +137,7 @@ function render(calculate, state) {
   showUnits(state);
   const result = calculate({ ...state, units: Number(state.units) });
   showPeriods(result);
-  showStatus(result);
+  showStatus(result, state);
   showDownloads(result);
   showPlot(result);
   showTable(result, state);

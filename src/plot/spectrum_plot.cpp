@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/printable.h"
+#include "core/shortest_number.h"
 #include "core/spectrum_values.h"
 #include "core/xml_text.h"
 #include "plot/plot_axes.h"
@@ -358,6 +359,24 @@ std::string spectrum_label(const std::string& site, double damping) {
 
 std::string inelastic_spectrum_label(const std::string& site, double damping, double ductility) {
   return spectrum_label(site, damping) + ", \u03bc = " + label_number(ductility);
+}
+
+SpectrumTable computed_spectrum_table(const Spectrum& spectrum) {
+  const SpectrumRequest& request = spectrum.request;
+  SpectrumTable table;
+  table.name = request.inelastic ? inelastic_spectrum_label(request.site, request.damping, request.ductility)
+                                 : spectrum_label(request.site, request.damping);
+  table.rows.assign(spectrum.rows.begin(), spectrum.rows.end());
+  table.inelastic = request.inelastic;
+  table.ductility = request.ductility;
+  for (std::size_t row = 0; row < table.rows.size(); ++row) {
+    table.rows[row].median = design_psv(spectrum, row, SpectrumCurve::Median);
+    table.rows[row].sigma = design_psv(spectrum, row, SpectrumCurve::Sigma);
+  }
+  table.source = (request.site.empty() ? "" : "site " + request.site + ", ") + "damping " + shortest(request.damping) +
+                 (request.inelastic ? ", ductility " + shortest(request.ductility) : "");
+  for (std::size_t row = 1; row <= table.rows.size(); ++row) table.lines.push_back(static_cast<int>(row));
+  return table;
 }
 
 std::string plot_title(const std::vector<SpectrumTable>& tables, const PlotOptions& options) {

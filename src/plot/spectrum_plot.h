@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/design.h"
+#include "core/spectrum_set.h"
 #include "plot/spectrum_table.h"
 
 enum class PlotForm { Tripartite, Acceleration, Displacement, Adrs };
@@ -39,6 +40,12 @@ bool plot_form_named(const std::string& name, PlotForm& form);
 std::string spectrum_label(const std::string& site, double damping);
 // An inelastic spectrum's: "SITE, ζ = 5 %, μ = 4".
 std::string inelastic_spectrum_label(const std::string& site, double damping, double ductility);
+
+// A computed spectrum as a table of the plot, labelled as the plot of
+// quor-spectrum's csv labels it. An inelastic spectrum's design curves are
+// its yield values, as that plot draws them. A warning names the spectrum
+// in plain text ("site A, damping 0") and the row of its period.
+SpectrumTable computed_spectrum_table(const Spectrum& spectrum);
 
 // The whole SVG document, each table a spectrum labelled by its name.
 // Every curve is a path of class "curve" with data-file (the label) and

@@ -245,30 +245,13 @@ bool write_folder(const SpectrumPlan& plan, const SpectrumCommandLine& command) 
   return true;
 }
 
-// Every spectrum of the plan as a table of the plot, labelled as the plot
-// of quor-spectrum's csv labels it. A warning names the spectrum in plain
-// text ("site A, damping 0") and the row of its period.
+// Every spectrum of the plan as a table of the plot.
 std::vector<SpectrumTable> plot_tables(const SpectrumPlan& plan) {
-  std::vector<SpectrumTable> tables(spectrum_count(plan));
+  std::vector<SpectrumTable> tables;
   Spectrum spectrum;
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    const SpectrumRequest request = planned_request(plan, i);
-    (void)compute_spectrum(plan.units, request, spectrum);
-    SpectrumTable& table = tables[i];
-    table.name = request.inelastic ? inelastic_spectrum_label(request.site, request.damping, request.ductility)
-                                   : spectrum_label(request.site, request.damping);
-    table.rows.assign(spectrum.rows.begin(), spectrum.rows.end());
-    // An inelastic spectrum's design curves are its yield values, as the
-    // plot of the csv draws them.
-    table.inelastic = request.inelastic;
-    table.ductility = request.ductility;
-    for (std::size_t row = 0; row < table.rows.size(); ++row) {
-      table.rows[row].median = design_psv(spectrum, row, SpectrumCurve::Median);
-      table.rows[row].sigma = design_psv(spectrum, row, SpectrumCurve::Sigma);
-    }
-    table.source = (request.site.empty() ? "" : "site " + request.site + ", ") + "damping " + shortest(request.damping) +
-                   (request.inelastic ? ", ductility " + shortest(request.ductility) : "");
-    for (std::size_t row = 1; row <= table.rows.size(); ++row) table.lines.push_back(static_cast<int>(row));
+  for (std::size_t i = 0; i < spectrum_count(plan); ++i) {
+    (void)compute_spectrum(plan.units, planned_request(plan, i), spectrum);
+    tables.push_back(computed_spectrum_table(spectrum));
   }
   return tables;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/inelastic_spectrum.h"
 #include "core/number_format.h"
 #include "core/read_double.h"
 #include "core/spectrum_file.h"
@@ -95,9 +96,54 @@ std::string read_damping_ratios(const PageInput& page, UnitSystem units, Spectru
   }
 }
 
-std::string all_in_format(SpectrumFormat format, UnitSystem units, const std::vector<Spectrum>& spectra) {
+// The ductility factors read, each accepted and taken by the construction
+// at these bounds; returns the reason when one is not.
+std::string read_ductilities(const PageInput& page, const PeriodBounds& bounds, std::vector<double>& ductilities) {
+  std::string_view rest = page.ductility;
+  if (trimmed(rest).empty()) return "";
+  for (int number = 1;; ++number) {
+    const auto comma = rest.find(',');
+    const std::string_view text = trimmed(rest.substr(0, comma));
+    if (ductilities.size() == kMaxDuctilities) {
+      return "At most " + std::to_string(kMaxDuctilities) + " ductility factors can be shown at once.";
+    }
+    const bool only = number == 1 && comma == std::string_view::npos;
+    const std::string name = only ? "ductility factor" : "ductility factor " + std::to_string(number);
+    double mu = 0;
+    std::string why = unread_field(name, text, mu);
+    if (!why.empty()) return why;
+    if (!ductility_accepted(mu)) {
+      return "The " + name + " " + quoted(text) + " is not " + kDuctilityRequirement + ".";
+    }
+    const DuctilityBounds applied = ductility_bounds(bounds, mu);
+    if (!ductility_applies(applied)) return "The " + name + " " + quoted(text) + ": " + ductility_refusal(applied);
+    ductilities.push_back(mu);
+    if (comma == std::string_view::npos) return "";
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+// Each elastic spectrum, or each at each ductility, in quor-spectrum's order.
+std::vector<Spectrum> csv_spectra(UnitSystem units, const std::vector<Spectrum>& elastic,
+                                  const std::vector<double>& ductilities) {
+  if (ductilities.empty()) return elastic;
+  std::vector<Spectrum> spectra;
+  for (const Spectrum& spectrum : elastic) {
+    for (const double mu : ductilities) {
+      SpectrumRequest request = spectrum.request;
+      request.inelastic = true;
+      request.ductility = mu;
+      spectra.emplace_back();
+      (void)compute_spectrum(units, request, spectra.back());
+    }
+  }
+  return spectra;
+}
+
+std::string all_in_format(SpectrumFormat format, UnitSystem units, const std::vector<Spectrum>& spectra,
+                          bool inelastic) {
   std::string out;
-  append_format_start(out, format, units);
+  append_format_start(out, format, units, inelastic);
   for (std::size_t i = 0; i < spectra.size(); ++i) {
     append_format_spectrum(out, format, spectra[i], SpectrumCurve::Median, i);
   }
@@ -105,24 +151,40 @@ std::string all_in_format(SpectrumFormat format, UnitSystem units, const std::ve
   return out;
 }
 
-void set_outputs(const PageInput& page, UnitSystem units, const std::vector<Spectrum>& spectra,
-                 const std::vector<std::string>& labels, PageResult& result) {
+// Elastic spectra are labelled by the ratio as typed; inelastic ones as
+// quor-spectrum labels them, which names the ductility too.
+std::vector<SpectrumTable> plot_tables(const std::vector<Spectrum>& spectra, const std::vector<std::string>& labels,
+                                       bool inelastic) {
   std::vector<SpectrumTable> tables;
   for (std::size_t i = 0; i < spectra.size(); ++i) {
-    std::string file;
-    for (const SpectrumRow& row : spectra[i].rows) file += spectrum_row_text(row);
-    result.spectra.push_back({labels[i], file});
+    if (inelastic) {
+      tables.push_back(computed_spectrum_table(spectra[i]));
+      continue;
+    }
     SpectrumTable table;
     table.name = "\u03b6 = " + labels[i];
     table.rows.assign(spectra[i].rows.begin(), spectra[i].rows.end());
     tables.push_back(table);
   }
-  result.csv = all_in_format(SpectrumFormat::Csv, units, spectra);
-  result.json = all_in_format(SpectrumFormat::Json, units, spectra);
+  return tables;
+}
+
+void set_outputs(const PageInput& page, UnitSystem units, const std::vector<Spectrum>& spectra,
+                 const std::vector<std::string>& labels, const std::vector<double>& ductilities,
+                 PageResult& result) {
+  for (std::size_t i = 0; i < spectra.size(); ++i) {
+    std::string file;
+    for (const SpectrumRow& row : spectra[i].rows) file += spectrum_row_text(row);
+    result.spectra.push_back({labels[i], file});
+  }
+  const bool inelastic = !ductilities.empty();
+  const std::vector<Spectrum> drawn = csv_spectra(units, spectra, ductilities);
+  result.csv = all_in_format(SpectrumFormat::Csv, units, drawn, inelastic);
+  result.json = all_in_format(SpectrumFormat::Json, units, drawn, inelastic);
   PlotOptions options;
   options.units = units;
   if (!plot_form_named(page.form, options.form)) options.form = PlotForm::Tripartite;
-  result.svg = spectrum_svg(tables, options);
+  result.svg = spectrum_svg(plot_tables(drawn, labels, inelastic), options);
 }
 
 }  // namespace
@@ -141,13 +203,15 @@ PageResult compute_page(const PageInput& page) {
   }
   std::vector<Spectrum> spectra;
   std::vector<std::string> labels;
-  const std::string why = read_damping_ratios(page, units, request, spectra, labels);
+  std::vector<double> ductilities;
+  std::string why = read_damping_ratios(page, units, request, spectra, labels);
+  if (why.empty()) why = read_ductilities(page, bounds, ductilities);
   if (!why.empty()) {
     result.status = PageStatus::Unreadable;
     result.reason = why;
     return result;
   }
   result.status = PageStatus::Accepted;
-  set_outputs(page, units, spectra, labels, result);
+  set_outputs(page, units, spectra, labels, ductilities, result);
   return result;
 }

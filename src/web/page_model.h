@@ -12,12 +12,15 @@ struct PageInput {
   std::string acceleration, velocity, displacement;
   std::string damping;  // one or more ratios, comma-separated
   std::string form = "tripartite";  // the plot's form, as quor-plot names it
+  // Empty, or factors comma-separated: an inelastic spectrum for each at
+  // each ratio. Initialised so that a case that leaves it out is elastic.
+  std::string ductility{};
 };
 
 enum class PageStatus {
   Accepted = 0,
   InputError = 1,  // the dialogue's input check rejects the peak values
-  Unreadable = 2,  // the peak values pass, but the damping ratios cannot be used
+  Unreadable = 2,  // the peak values pass, but the damping ratios or ductility factors cannot be used
 };
 
 struct PageSpectrum {
@@ -31,7 +34,8 @@ struct PageResult {
   std::string t1, t2;  // the cross-over periods as the dialogue prints them
   std::vector<PageSpectrum> spectra;  // one per damping ratio, when accepted
   // When accepted: all the spectra as quor-spectrum writes them in csv and
-  // in JSON, and their plot.
+  // in JSON, and their plot; inelastic ones when there are ductility
+  // factors, while the spectrum files stay elastic, as quor writes them.
   std::string csv, json;
   std::string svg;
 };
@@ -39,6 +43,7 @@ struct PageResult {
 // The most damping ratios one page draws: the plot's colours repeat after
 // this many.
 constexpr std::size_t kMaxDampingRatios = 6;
+constexpr std::size_t kMaxDuctilities = 6;
 
 PageResult compute_page(const PageInput& input);
 

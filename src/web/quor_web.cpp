@@ -47,7 +47,8 @@ QUOR_EXPORT("quor_compute")
 PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint32_t acceleration_size,
                          const char* velocity, std::uint32_t velocity_size, const char* displacement,
                          std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
-                         const char* form, std::uint32_t form_size) {
+                         const char* form, std::uint32_t form_size, const char* ductility,
+                         std::uint32_t ductility_size) {
   PageInput input;
   input.units = units;
   input.acceleration = text_at(acceleration, acceleration_size);
@@ -55,6 +56,7 @@ PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint
   input.displacement = text_at(displacement, displacement_size);
   input.damping = text_at(damping, damping_size);
   input.form = text_at(form, form_size);
+  input.ductility = text_at(ductility, ductility_size);
   auto* result = new (std::nothrow) PageResult;
   if (result != nullptr) *result = compute_page(input);
   return result;

@@ -61,6 +61,8 @@ export function runQuorSpectrum(input, format) {
   const damping = input.damping.split(',').map((ratio) => ratio.trim()).join(',');
   const args = ['--units', input.units === 1 ? 'english' : 'metric', '-a', input.acceleration, '-v', input.velocity,
     '-d', input.displacement, '-z', damping, '-f', format];
+  const ductility = (input.ductility ?? '').split(',').map((factor) => factor.trim()).join(',');
+  if (ductility !== '') args.push('-m', ductility);
   return execFileSync(quorSpectrumBinary(), args, { encoding: 'latin1', env: nativeEnvironment });
 }
 

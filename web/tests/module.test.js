@@ -33,6 +33,48 @@ test('generated inputs: the periods, verdict and file bytes of the native quor, 
   assert.ok(accepted >= 50, `only ${accepted} of the generated inputs were accepted`);
 });
 
+test('ductility factors: the inelastic csv and JSON of quor-spectrum -m, and its refusals', () => {
+  const cases = [
+    { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility: '2' },
+    { units: 1, acceleration: '0.4', velocity: '20', displacement: '15', damping: '0.02, 0.1', ductility: ' 1, 3,8 ' },
+    { units: 2, acceleration: '2', velocity: '0.5', displacement: '900', damping: '0.05,0', ductility: '1.5,6' },
+    { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility: '1' },
+  ];
+  for (const input of cases) {
+    const page = calculate(input);
+    const context = JSON.stringify(input);
+    assert.equal(page.status, Status.accepted, context);
+    assert.equal(page.csv, runQuorSpectrum(input, 'csv'), context);
+    assert.equal(page.json, runQuorSpectrum(input, 'json'), context);
+    // The plot is UTF-8; the helper reads output byte for byte.
+    const plot = Buffer.from(runQuorSpectrum(input, 'svg'), 'latin1').toString('utf8');
+    assert.equal(page.svg, plot, context);
+    // The spectrum files stay elastic, one per ratio: those of the same
+    // run without factors.
+    assert.deepEqual(page.spectra, calculate({ ...input, ductility: '' }).spectra, context);
+  }
+  // T1 = 2π·48/386 = 0.781 s: μ = 100 puts Tc′ = 0.110 s below Tb = 1/8 s,
+  // which quor-spectrum refuses too. T1 = 2π·4/386 = 0.065 s is below 1/8:
+  // every factor above 1 is refused.
+  const refused = [
+    { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility: '4,100' },
+    { units: 1, acceleration: '1', velocity: '4', displacement: '3', damping: '0.05', ductility: '1.2' },
+  ];
+  for (const input of refused) {
+    const page = calculate(input);
+    const context = JSON.stringify(input);
+    assert.equal(page.status, Status.unreadable, context);
+    assert.match(page.reason, /T1 = .* Tb = .* Tc' = /, context);
+    assert.deepEqual([page.csv, page.json, page.svg], ['', '', ''], context);
+    assert.throws(() => runQuorSpectrum(input, 'csv'), /ductility/, context);
+  }
+  for (const [ductility, reason] of [['0.99', /not a finite number of at least 1/], ['x', /not a number/]]) {
+    const page = calculate({ units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility });
+    assert.equal(page.status, Status.unreadable, ductility);
+    assert.match(page.reason, reason, ductility);
+  }
+});
+
 test('texts pass through memory intact, and each call frees what it took', () => {
   // Multi-byte text in the fields comes back in the reason unharmed.
   const result = calculate({ units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: 'ζ≈0.05' });

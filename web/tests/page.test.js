@@ -263,6 +263,37 @@ test('the page in Chromium', async (t) => {
     await page.close();
   });
 
+  await t.test('ductility factors typed with the keyboard add inelastic curves, kept in the address', async () => {
+    const page = await openPage(browser, site.url);
+    assert.equal(await page.$eval('#ductility', (input) => input.value), '');
+    await page.focus('#damping');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'ductility');
+    await page.keyboard.type('2, 4');
+    // Median and one sigma at each factor; the ground motion once.
+    const view = await shown(page);
+    const labels = view.curves.filter((c) => c.curve !== 'ground').map((c) => c.file);
+    assert.deepEqual([...new Set(labels)].sort(), ['\u03b6 = 5 %, \u03bc = 2', '\u03b6 = 5 %, \u03bc = 4']);
+    assert.equal(view.curves.length, 1 + 2 * 2);
+    // The spectrum file stays elastic; the tables are quor-spectrum -m's.
+    const inelastic = { ...defaults, ductility: '2,4' };
+    assert.deepEqual(view.links, ['quor-damping-0.05.txt', 'quor-spectra.csv', 'quor-spectra.json',
+      'quor-spectrum.svg']);
+    assert.deepEqual(await linkBytes(page, 'quor-damping-0.05.txt'), (await runQuor(defaults)).file);
+    assert.equal((await linkBytes(page, 'quor-spectra.csv')).toString('latin1'), runQuorSpectrum(inelastic, 'csv'));
+    assert.equal(new URL(page.url()).searchParams.get('ductility'), '2, 4');
+    const again = await openPage(browser, page.url());
+    assert.equal(await again.$eval('#ductility', (input) => input.value), '2, 4');
+    assert.deepEqual(await shown(again), view);
+    // A factor the construction cannot take: a plain message, nothing offered.
+    await typeInto(again, '#ductility', '100');
+    const refused = await shown(again);
+    assert.match(refused.status, /T1 = .*Tb = .*Tc' = /);
+    assert.deepEqual([refused.links, refused.curves], [[], []]);
+    await page.close();
+    await again.close();
+  });
+
   await t.test('on a phone-sized screen nothing is wider than the screen', async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 360, height: 740, isMobile: true });
