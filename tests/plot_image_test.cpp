@@ -33,19 +33,6 @@ ProcessResult plot(const TempDir& dir, std::vector<std::string> arguments, bool 
   return run_program(dir.path, arguments, "", recorded);
 }
 
-// The program's path from PATH, or "" when it is not there.
-std::string find_program(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "";
-  for (std::size_t start = 0; start <= folders.size();) {
-    const std::size_t end = std::min(folders.find(':', start), folders.size());
-    const std::string candidate = folders.substr(start, end - start) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 // The SVG's size and its plot area, which the image must show.
 struct Layout {
   double width = 0, height = 0;

@@ -40,6 +40,8 @@ struct TempDir {
 };
 
 std::string read_file(const std::string& path);
+// The program's path from PATH, or "" when it is not there.
+std::string find_program(const std::string& program);
 bool file_exists(const std::string& path);
 
 // A program in `directory`, in a new session without a controlling

@@ -158,18 +158,6 @@ TEST(SpectrumDrawingWarnings, NameTheSpectrumAndTheRow) {
 
 // ------------------------------------------------------------ PNG and PDF
 
-std::string find_program(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  const std::string folders = path != nullptr ? path : "";
-  for (std::size_t start = 0; start <= folders.size();) {
-    const std::size_t end = std::min(folders.find(':', start), folders.size());
-    const std::string candidate = folders.substr(start, end - start) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 struct SvgSize {
   double width = 0, height = 0;
 };

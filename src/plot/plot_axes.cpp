@@ -18,6 +18,20 @@ int step_mantissa(double step) {
   return static_cast<int>(std::round(step / std::pow(10.0, std::floor(std::log10(step)))));
 }
 
+// One grid line at position p across the area, carrying its value; a major
+// line is darker and labelled.
+std::string grid_line(double p, double value, bool major, const PlotArea& area, bool vertical,
+                      const std::string& css_class) {
+  const std::string data = " class=\"" + css_class + "\" data-value=\"" + round_value(value) + "\"";
+  const char* colour = major ? kMajorGrid : kMinorGrid;
+  const double width = major ? 1 : 0.6;
+  std::string svg = vertical ? svg_line(p, area.top, p, area.top + area.height, colour, width, data)
+                             : svg_line(area.left, p, area.left + area.width, p, colour, width, data);
+  if (!major) return svg;
+  return svg + (vertical ? svg_text(p, area.top + area.height + 20, round_value(value), " text-anchor=\"middle\"")
+                         : svg_text(area.left - 8, p + 4, round_value(value), " text-anchor=\"end\""));
+}
+
 // Grid values as whole multiples of the step, so that 3 × 0.2 is drawn and
 // labelled as 0.6.
 std::string linear_grid(const PlotAxis& axis, const PlotArea& area, bool vertical, const std::string& css_class) {
@@ -29,15 +43,7 @@ std::string linear_grid(const PlotAxis& axis, const PlotArea& area, bool vertica
     const bool major = i % parts == 0;
     const int steps_in = i / parts;
     const double value = major ? (first + steps_in) * r.step : (first * parts + i) * (r.step / parts);
-    const double p = axis.at(value);
-    const std::string data = " class=\"" + css_class + "\" data-value=\"" + round_value(value) + "\"";
-    const char* colour = major ? kMajorGrid : kMinorGrid;
-    const double width = major ? 1 : 0.6;
-    svg += vertical ? svg_line(p, area.top, p, area.top + area.height, colour, width, data)
-                    : svg_line(area.left, p, area.left + area.width, p, colour, width, data);
-    if (!major) continue;
-    svg += vertical ? svg_text(p, area.top + area.height + 20, round_value(value), " text-anchor=\"middle\"")
-                    : svg_text(area.left - 8, p + 4, round_value(value), " text-anchor=\"end\"");
+    svg += grid_line(axis.at(value), value, major, area, vertical, css_class);
   }
   return svg;
 }
@@ -49,16 +55,7 @@ std::string decade_grid(const PlotAxis& axis, const PlotArea& area, bool vertica
   for (int decade = low; decade <= high; ++decade) {
     for (int m = 1; m <= 9 && !(decade == high && m > 1); ++m) {
       const double value = m * std::pow(10.0, decade);
-      const double p = axis.position(value);
-      const bool major = m == 1;
-      const std::string data = " class=\"" + css_class + "\" data-value=\"" + round_value(value) + "\"";
-      const char* colour = major ? kMajorGrid : kMinorGrid;
-      const double width = major ? 1 : 0.6;
-      svg += vertical ? svg_line(p, area.top, p, area.top + area.height, colour, width, data)
-                      : svg_line(area.left, p, area.left + area.width, p, colour, width, data);
-      if (!major) continue;
-      svg += vertical ? svg_text(p, area.top + area.height + 20, round_value(value), " text-anchor=\"middle\"")
-                      : svg_text(area.left - 8, p + 4, round_value(value), " text-anchor=\"end\"");
+      svg += grid_line(axis.position(value), value, m == 1, area, vertical, css_class);
     }
   }
   return svg;
