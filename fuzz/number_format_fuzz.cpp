@@ -11,6 +11,8 @@
 
 #include "core/number_format.h"
 
+using namespace quor;  // the fuzzer's entry point is C's, outside the namespace
+
 namespace {
 
 void require(bool condition, const char* what, double value, const std::string& text) {

@@ -12,6 +12,8 @@
 
 #include "console/input_reader.h"
 
+using namespace quor;  // the fuzzer's entry point is C's, outside the namespace
+
 namespace {
 
 void require(bool condition, const char* what) {

@@ -9,6 +9,8 @@
 
 #include "core/xml_text.h"
 
+using namespace quor;  // the fuzzer's entry point is C's, outside the namespace
+
 namespace {
 
 void require(bool condition, const char* what) {

@@ -4,6 +4,8 @@
 
 #include "console/console_keys.h"
 
+namespace quor {
+
 namespace {
 
 // Virtual-key codes as the console reports them.
@@ -146,3 +148,5 @@ TEST(TerminalKeyCode, QueuedLineFeedIsEnterOnlyWhenEnterWasTranslated) {
     EXPECT_EQ(c.key_byte, queued_key_byte(c.byte, c.translated)) << c.byte << " " << c.translated;
   }
 }
+
+}  // namespace quor

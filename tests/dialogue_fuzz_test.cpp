@@ -16,6 +16,8 @@
 
 #include "quor_process.h"
 
+namespace quor {
+
 namespace {
 
 constexpr std::uint64_t kSeed = 1812;
@@ -188,3 +190,5 @@ TEST(DialogueFuzz, NoScriptBreaksTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace quor

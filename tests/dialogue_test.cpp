@@ -9,6 +9,8 @@
 #include "quor_process.h"
 #include "transcript.h"
 
+namespace quor {
+
 namespace {
 
 struct DialogueCase {
@@ -92,3 +94,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DialogueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace quor

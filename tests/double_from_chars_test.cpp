@@ -13,6 +13,8 @@
 
 #include "core/double_from_chars.h"
 
+namespace quor {
+
 #ifndef QUOR_DOUBLE_FROM_STRTOD
 #error "this test checks the strtod path: build it with QUOR_DOUBLE_FROM_STRTOD"
 #endif
@@ -95,3 +97,5 @@ TEST(DoubleFromCharsByStrtod, RandomTextsReadAsFromCharsReadsThem) {
 }
 
 }  // namespace
+
+}  // namespace quor

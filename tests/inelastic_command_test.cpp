@@ -14,6 +14,8 @@
 #include "plot_svg.h"
 #include "quor_process.h"
 
+namespace quor {
+
 namespace {
 
 ProcessResult spectrum(const TempDir& dir, std::vector<std::string> arguments) {
@@ -401,3 +403,5 @@ TEST(InelasticPlot, RejectsABadDuctilityInTheCsv) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -12,6 +12,8 @@
 #include "core/spectrum_model.h"
 #include "core/spectrum_values.h"
 
+namespace quor {
+
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -304,3 +306,5 @@ TEST(DuctilityAccepted, FiniteAndAtLeastOne) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -6,6 +6,8 @@
 
 #include "console/input_reader.h"
 
+namespace quor {
+
 namespace {
 
 std::string show(double value) {
@@ -169,3 +171,5 @@ TEST(ReadAnswers, TokensOfAnyLength) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -12,6 +12,8 @@
 #include "quor_process.h"
 #include "transcript.h"
 
+namespace quor {
+
 namespace {
 
 const std::string kAcceptedAnswers = "1 1 48 36 0.05 out.txt\n";
@@ -304,3 +306,5 @@ TEST(KeyWait, TwoWaitsOnOneTerminalLeaveItAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -8,6 +8,8 @@
 #include "core/line_reader.h"
 #include "scratch_folder.h"
 
+namespace quor {
+
 namespace {
 
 constexpr std::size_t kMax = 5;
@@ -102,3 +104,5 @@ TEST(ReadLine, ReportsAReadFailureWithItsErrorNumber) {
 #endif
 
 }  // namespace
+
+}  // namespace quor

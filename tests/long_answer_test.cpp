@@ -9,6 +9,8 @@
 #include "quor_process.h"
 #include "transcript.h"
 
+namespace quor {
+
 namespace {
 
 constexpr unsigned long long kLongBytes = 256ull << 20;
@@ -81,3 +83,5 @@ TEST(LongAnswers, LongFileNameIsRefusedUnopenedAndShownCut) {
 }
 
 }  // namespace
+
+}  // namespace quor

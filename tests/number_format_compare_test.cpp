@@ -19,6 +19,8 @@
 
 #include "core/number_format.h"
 
+namespace quor {
+
 namespace {
 
 constexpr std::uint64_t kSeed = 20261218;
@@ -249,3 +251,5 @@ TEST(NumberRulesAgainstPrintf, NextToEveryHalfwayPoint) {
 }
 
 }  // namespace
+
+}  // namespace quor

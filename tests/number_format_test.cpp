@@ -6,6 +6,8 @@
 
 #include "core/number_format.h"
 
+namespace quor {
+
 namespace {
 
 #define EXPECT_FIXED(expected, value) EXPECT_EQ(expected, format_fixed(value, 8, 3)) << #value
@@ -93,3 +95,5 @@ TEST(FormatGeneral, ZeroAndNonFiniteValues) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quor {
+
 namespace {
 
 TEST(PlotAxes, LinearLimitsAreRoundStepsFromZero) {
@@ -46,3 +48,5 @@ TEST(PlotAxes, LogarithmicLimitsAreWholeDecades) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -20,6 +20,8 @@
 #include "svg_check.h"
 #endif
 
+namespace quor {
+
 namespace {
 
 // Well-formed XML with finite coordinates, as a strict parser reads it.
@@ -420,3 +422,5 @@ TEST(QuorPlotForms, BadCsvAndOptionsAreReportedAndWriteNothing) {
 }
 
 }  // namespace
+
+}  // namespace quor

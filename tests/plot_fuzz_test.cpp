@@ -21,6 +21,8 @@
 #include "plot_run.h"
 #include "svg_check.h"
 
+namespace quor {
+
 namespace {
 
 constexpr std::uint64_t kSeed = 2026;
@@ -360,3 +362,5 @@ TEST(PlotFuzz, NoInputBreaksTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -17,6 +17,8 @@
 #include "png_image.h"
 #include "quor_process.h"
 
+namespace quor {
+
 namespace {
 
 // Three spectra of one site: indigo, rose and green in the plot's palette.
@@ -184,3 +186,5 @@ TEST(QuorPlotImages, WithoutLibrsvgOnlySvg) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quor {
+
 namespace {
 
 TEST(PlotLabels, SiteAndDampingInPercent) {
@@ -22,3 +24,5 @@ TEST(PlotLabels, SiteAndDampingInPercent) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -15,6 +15,8 @@
 #include "plot_svg.h"
 #include "svg_check.h"
 
+namespace quor {
+
 namespace {
 
 const std::string R = "\xef\xbf\xbd";  // U+FFFD
@@ -186,3 +188,5 @@ TEST(QuorPlotReading, EveryTextIsWellFormedXml) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -15,6 +15,8 @@
 #include "png_image.h"
 #include "quor_process.h"
 
+namespace quor {
+
 namespace {
 
 std::string find_chromium() {
@@ -60,3 +62,5 @@ TEST(QuorPlotRendering, ChromiumShowsGridTextAndCurves) {
 }
 
 }  // namespace
+
+}  // namespace quor

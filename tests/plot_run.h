@@ -8,6 +8,8 @@
 
 #include "quor_process.h"
 
+namespace quor {
+
 // Writes a spectrum file with quor (1 g, 48 in/sec, 36 in and the damping
 // given); the file's text.
 inline std::string quor_spectrum(const TempDir& dir, const std::string& name, const std::string& damping = "0.05") {
@@ -31,5 +33,7 @@ inline ProcessResult run_plot_script(const TempDir& dir, const std::string& scri
   command.insert(command.end(), arguments.begin(), arguments.end());
   return run_program(dir.path, command);
 }
+
+}  // namespace quor
 
 #endif  // QUOR_TESTS_PLOT_RUN_H_

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace quor {
+
 // The value of attribute `name` in the element that starts at `at`.
 inline std::string attribute(const std::string& svg, std::size_t at, const std::string& name) {
   const std::size_t end = svg.find('>', at);
@@ -110,5 +112,7 @@ inline Box box_at(const std::string& svg, std::size_t at) {
 inline bool overlap(const Box& a, const Box& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
+
+}  // namespace quor
 
 #endif  // QUOR_TESTS_PLOT_SVG_H_

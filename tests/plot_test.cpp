@@ -10,6 +10,8 @@
 #include "plot_svg.h"
 #include "quor_process.h"
 
+namespace quor {
+
 namespace {
 
 // Writes a spectrum file with quor; the file's text.
@@ -204,3 +206,5 @@ TEST(QuorPlot, HelpVersionAndStandardOutput) {
 }
 
 }  // namespace
+
+}  // namespace quor

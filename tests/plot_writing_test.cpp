@@ -22,6 +22,8 @@
 #include "plot_run.h"
 #include "svg_check.h"
 
+namespace quor {
+
 namespace {
 
 // Longer than a pipe holds, so that a reader that leaves is noticed while
@@ -170,3 +172,5 @@ TEST(QuorPlotWriting, AWrittenPlotReplacesTheOldOneWhole) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace quor {
+
 struct Image {
   unsigned width = 0, height = 0;
   std::vector<unsigned char> rgb;
@@ -34,5 +36,7 @@ inline long count_near(const Image& image, int r, int g, int b, int tolerance) {
   }
   return count;
 }
+
+}  // namespace quor
 
 #endif  // QUOR_TESTS_PNG_IMAGE_H_

@@ -16,6 +16,8 @@
 
 #include "scratch_folder.h"
 
+namespace quor {
+
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -340,3 +342,5 @@ TEST(PortableMath, SameBitsAsTheGenericCLibrary) {
 #endif
 
 }  // namespace
+
+}  // namespace quor

@@ -4,6 +4,8 @@
 
 #include "core/printable.h"
 
+namespace quor {
+
 namespace {
 
 TEST(Printable, QuotesEveryByteThatIsNotPrintableAscii) {
@@ -24,3 +26,5 @@ TEST(Printable, QuotesEveryByteThatIsNotPrintableAscii) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quor {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -507,3 +509,5 @@ bool same_settings(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
          cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
+
+}  // namespace quor

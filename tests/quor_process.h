@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace quor {
+
 struct ProcessResult {
   std::string output;  // standard output, or what the terminal showed
   std::string errors;  // standard error (runs without a terminal)
@@ -95,5 +97,7 @@ ProcessResult finish_on_terminal(TerminalRun& run);
 // Bytes still waiting in the terminal's input, read in raw mode.
 std::string unread_terminal_input(TerminalRun& run);
 bool same_settings(const termios& a, const termios& b);
+
+}  // namespace quor
 
 #endif  // QUOR_TESTS_QUOR_PROCESS_H_

@@ -9,6 +9,8 @@
 
 #include "core/read_double.h"
 
+namespace quor {
+
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -116,3 +118,5 @@ TEST(ReadDouble, AgreesWithStrtodOnRandomTexts) {
 #endif
 
 }  // namespace
+
+}  // namespace quor

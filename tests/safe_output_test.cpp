@@ -20,6 +20,8 @@
 #include "core/safe_output.h"
 #include "scratch_folder.h"
 
+namespace quor {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -178,3 +180,5 @@ TEST(SafeOutput, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 #endif
 
 }  // namespace
+
+}  // namespace quor

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+namespace quor {
+
 struct ScratchFolder {
   ScratchFolder() {
     std::random_device seed;
@@ -49,5 +51,7 @@ inline std::string file_text(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
+
+}  // namespace quor
 
 #endif  // QUOR_TESTS_SCRATCH_FOLDER_H_

@@ -10,6 +10,8 @@
 #include "core/sites_file.h"
 #include "scratch_folder.h"
 
+namespace quor {
+
 namespace {
 
 struct SitesRead {
@@ -173,3 +175,5 @@ TEST(SplitCsvLine, Fields) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -12,6 +12,8 @@
 
 #include "quor_process.h"
 
+namespace quor {
+
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -367,3 +369,5 @@ TEST(SpectrumOutput, AReaderThatLeavesIsReported) {
 }
 
 }  // namespace
+
+}  // namespace quor

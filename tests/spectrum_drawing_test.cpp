@@ -16,6 +16,8 @@
 #include "png_image.h"
 #include "quor_process.h"
 
+namespace quor {
+
 namespace {
 
 using Arguments = std::vector<std::string>;
@@ -262,3 +264,5 @@ TEST(SpectrumDrawingImages, WithoutLibrsvgOnlySvg) {
 }
 
 }  // namespace
+
+}  // namespace quor

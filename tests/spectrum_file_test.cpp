@@ -21,6 +21,8 @@
 #include "quor_process.h"
 #include "transcript.h"
 
+namespace quor {
+
 namespace {
 
 constexpr int kRows = 149;
@@ -293,3 +295,5 @@ TEST(SpectrumFile, WriteThatWouldRaiseASignalIsReported) {
 }
 
 }  // namespace
+
+}  // namespace quor

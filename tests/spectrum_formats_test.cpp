@@ -16,11 +16,13 @@
 
 #include "core/curve_file.h"
 #include "core/shortest_number.h"
-#include "core/spectrum_csv.h"
+#include "core/csv_format.h"
 #include "core/spectrum_file.h"
 #include "core/spectrum_formats.h"
-#include "core/spectrum_json.h"
-#include "core/spectrum_set.h"
+#include "core/json_format.h"
+#include "core/spectrum.h"
+
+namespace quor {
 
 namespace {
 
@@ -287,3 +289,5 @@ TEST(SpectrumJson, NotFiniteIsNullAndSitelessIsNull) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -7,6 +7,8 @@
 #include "core/spectrum_model.h"
 #include "core/spectrum_values.h"
 
+namespace quor {
+
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -227,3 +229,5 @@ TEST(SpectrumValues, AccelerationAndDeformationInTheRunsUnits) {
 }
 
 }  // namespace
+
+}  // namespace quor

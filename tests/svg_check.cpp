@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace quor {
+
 namespace {
 
 // Attributes that hold one number (a percentage allowed) and those that
@@ -106,3 +108,5 @@ SvgReading read_svg(const std::string& svg) {
   if (svg.empty()) state.reading.problem = "empty document";
   return state.reading;
 }
+
+}  // namespace quor

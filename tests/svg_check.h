@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quor {
+
 struct SvgReading {
   std::string problem;  // empty when well-formed with finite coordinates
   std::string title;    // the <title> element's text
@@ -16,5 +18,7 @@ struct SvgReading {
 };
 
 SvgReading read_svg(const std::string& svg);
+
+}  // namespace quor
 
 #endif  // QUOR_TESTS_SVG_CHECK_H_

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace quor {
+
 inline const std::string kBanner =
     "\n\n quor, ver 1.0,  Aug 3, 2002 \n"
     "\n by the quor developers, quor@example.org "
@@ -60,5 +62,7 @@ inline std::string accepted_run(const std::string& questions, const std::string&
 
 // With no terminal the final key read fails: -1, so the status is 255.
 constexpr int kNoConsoleStatus = 255;
+
+}  // namespace quor
 
 #endif  // QUOR_TESTS_TRANSCRIPT_H_

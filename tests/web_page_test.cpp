@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "web/page_model.h"
-#include "web/quor_web.h"
+#include "page_module/page_model.h"
+#include "page_module/page_interface.h"
+
+namespace quor {
 
 namespace {
 
@@ -159,3 +161,5 @@ TEST(WebInterface, EmptyTextsNeedNoMemory) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -4,6 +4,8 @@
 
 #include "core/xml_text.h"
 
+namespace quor {
+
 namespace {
 
 const std::string R = "\xef\xbf\xbd";  // U+FFFD
@@ -39,3 +41,5 @@ TEST(XmlText, EscapesMarkupAndRepairsEncoding) {
 }
 
 }  // namespace
+
+}  // namespace quor

@@ -2,7 +2,7 @@
 // page shows, every number computed and formatted by the WebAssembly module.
 import { wasiImports } from './wasi-shim.js';
 
-// The module's result parts and statuses (src/web/quor_web.h).
+// The module's result parts and statuses (src/page_module/page_interface.h).
 const Part = { reason: 0, period1: 1, period2: 2, svg: 3, label: 4, file: 5, csv: 6, json: 7 };
 export const Status = { accepted: 0, inputError: 1, unreadable: 2 };
 

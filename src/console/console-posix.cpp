@@ -15,6 +15,8 @@
 #include "console/console.h"
 #include "console/console_keys.h"
 
+namespace quor {
+
 namespace {
 
 // The rest of an escape sequence or of a UTF-8 character follows at once;
@@ -238,3 +240,5 @@ int wait_for_key() {
   close(fd);
   return key;
 }
+
+}  // namespace quor

@@ -9,6 +9,8 @@
 #include "console/console.h"
 #include "console/console_keys.h"
 
+namespace quor {
+
 namespace {
 
 // The one state the console control handler, which runs on a thread of
@@ -77,3 +79,5 @@ int wait_for_key() {
   (void)CloseHandle(input);
   return key;
 }
+
+}  // namespace quor

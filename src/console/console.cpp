@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace quor {
+
 // Should unbuffering fail, the text still arrives, only later.
 void prepare_console_output() {
   if (is_terminal(stdout)) (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -16,3 +18,5 @@ void exit_after_key(int status) {
   wait_for_key();
   std::exit(status);
 }
+
+}  // namespace quor

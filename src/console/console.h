@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace quor {
+
 // Makes standard output unbuffered when it is a terminal, so that every
 // prompt is on screen before the next read waits.
 void prepare_console_output();
@@ -23,5 +25,7 @@ constexpr std::string_view kPressAnyKey = "\n Press any key to exit. \n";
 
 // Prints the exit prompt, waits for a key and ends the process with status.
 [[noreturn]] void exit_after_key(int status);
+
+}  // namespace quor
 
 #endif  // QUOR_CONSOLE_CONSOLE_H_

@@ -3,6 +3,8 @@
 // F11/F12, 0 for the other function keys.
 #include "console/console_keys.h"
 
+namespace quor {
+
 namespace {
 
 // Virtual-key codes of the keys that have an extended code.
@@ -147,3 +149,5 @@ DecodedKey decode_terminal_key(std::string_view bytes, int erase) {
   key.code = terminal_key_code(static_cast<unsigned char>(bytes[0]), erase, following);
   return key;
 }
+
+}  // namespace quor

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+namespace quor {
+
 // The first code of the two-code sequence of a key without a character:
 // 224 for the grey navigation keys and F11/F12, 0 for F1 to F10.
 constexpr int kExtendedKey = 224;
@@ -47,5 +49,7 @@ struct DecodedKey {
 // The same decision over bytes at hand; the end of `bytes` stands for a
 // pause after them. An empty `bytes` gives -1.
 DecodedKey decode_terminal_key(std::string_view bytes, int erase);
+
+}  // namespace quor
 
 #endif  // QUOR_CONSOLE_CONSOLE_KEYS_H_

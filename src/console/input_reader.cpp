@@ -10,6 +10,8 @@
 
 #include "console/console.h"
 
+namespace quor {
+
 namespace {
 
 bool is_space(int c) {
@@ -181,3 +183,5 @@ bool read_token(std::FILE* in, std::string& token, std::size_t longest) {
   token = text;
   return true;
 }
+
+}  // namespace quor

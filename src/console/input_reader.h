@@ -10,10 +10,14 @@
 #include <cstdio>
 #include <string>
 
+namespace quor {
+
 bool read_number(std::FILE* in, int& value);
 bool read_number(std::FILE* in, double& value);
 // Of a token longer than `longest` bytes only the first `longest` + 1 are
 // kept, enough to tell that it was longer; the rest is read and dropped.
 bool read_token(std::FILE* in, std::string& token, std::size_t longest);
+
+}  // namespace quor
 
 #endif  // QUOR_CONSOLE_INPUT_READER_H_

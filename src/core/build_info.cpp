@@ -2,6 +2,8 @@
 // commit recompiles nothing else.
 #include "core/build_info.h"
 
+namespace quor {
+
 #ifndef QUOR_VERSION
 #define QUOR_VERSION "unknown"
 #endif
@@ -12,3 +14,5 @@
 std::string version_line(const std::string& program) {
   return program + " " + QUOR_VERSION + " (commit " + QUOR_COMMIT + ")";
 }
+
+}  // namespace quor

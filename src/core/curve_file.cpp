@@ -6,6 +6,8 @@
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
 
+namespace quor {
+
 namespace {
 
 // Standard gravity, the g of metric values given in g.
@@ -89,3 +91,5 @@ void append_csi_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve 
     out += '\n';
   }
 }
+
+}  // namespace quor

@@ -8,7 +8,9 @@
 
 #include <string>
 
-#include "core/spectrum_set.h"
+#include "core/spectrum.h"
+
+namespace quor {
 
 // The files hold finite numbers only; a curve that is not finite
 // everywhere (the amplified curves of a zero damping) must not be written.
@@ -21,5 +23,7 @@ void append_opensees_curve(std::string& out, const Spectrum& spectrum, SpectrumC
 // "$" comments, then one "period value" line per period, values in g
 // (386 in/sec^2, or 9.80665 m/sec^2 in metric).
 void append_csi_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve curve);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_CURVE_FILE_H_

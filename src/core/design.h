@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace quor {
+
 // The unit choice is kept as the integer typed: only exactly 1 is English.
 enum class UnitSystem { English, Metric };
 
@@ -71,5 +73,7 @@ constexpr double kMillimetresPerMetre = 1000;
 
 // 2π as 2·atan2(0, −1), the one value of it every formula uses.
 inline const double kTwoPi = 2 * std::atan2(0.0, -1.0);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_DESIGN_H_

@@ -7,9 +7,13 @@
 
 #ifndef QUOR_DOUBLE_FROM_STRTOD
 
+namespace quor {
+
 std::from_chars_result double_from_chars(const char* first, const char* last, double& value) {
   return std::from_chars(first, last, value);
 }
+
+}  // namespace quor
 
 #else
 
@@ -18,6 +22,7 @@ std::from_chars_result double_from_chars(const char* first, const char* last, do
 #include <limits>
 #include <string>
 
+namespace quor {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -90,5 +95,7 @@ std::from_chars_result double_from_chars(const char* first, const char* last, do
   value = result;
   return {end, std::errc()};
 }
+
+}  // namespace quor
 
 #endif

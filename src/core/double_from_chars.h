@@ -10,6 +10,10 @@
 
 #include <charconv>
 
+namespace quor {
+
 std::from_chars_result double_from_chars(const char* first, const char* last, double& value);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_DOUBLE_FROM_CHARS_H_

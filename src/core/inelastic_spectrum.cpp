@@ -7,6 +7,8 @@
 
 #include "core/spectrum_values.h"
 
+namespace quor {
+
 namespace {
 
 // Enough digits that a Tc′ just below Tb does not read as equal to it.
@@ -89,3 +91,5 @@ InelasticRow inelastic_row(const DuctilityBounds& b, UnitSystem units, const Spe
   out.sigma = yield_values(b, units, row.sigma, row.period);
   return out;
 }
+
+}  // namespace quor

@@ -9,6 +9,8 @@
 
 #include "core/design.h"
 
+namespace quor {
+
 // The periods that bound the reduction factor for one ductility. Tc is the
 // cross-over period T1, where the amplified spectrum turns from the
 // acceleration branch to the velocity plateau; Tc′ = Tc·√(2μ − 1)/μ is
@@ -62,5 +64,7 @@ YieldValues yield_values(const DuctilityBounds& bounds, UnitSystem units, double
 // The yield values of both design curves of an elastic row; the ground
 // motion is not reduced.
 InelasticRow inelastic_row(const DuctilityBounds& bounds, UnitSystem units, const SpectrumRow& row);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_INELASTIC_SPECTRUM_H_

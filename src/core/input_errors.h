@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace quor {
+
 constexpr std::size_t kShownInputErrors = 20;
 
 struct InputErrors {
@@ -16,5 +18,7 @@ struct InputErrors {
 };
 
 void add_input_error(InputErrors& errors, std::string message);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_INPUT_ERRORS_H_

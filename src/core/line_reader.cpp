@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace quor {
+
 namespace {
 
 // The rest of a line that is already too long.
@@ -51,3 +53,5 @@ LineStatus read_line(std::FILE* in, std::size_t max_length, std::string& line) {
 LineStatus read_line_prefix(std::FILE* in, std::size_t max_length, std::string& line) {
   return read_one_line(in, max_length, line, false);
 }
+
+}  // namespace quor

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace quor {
+
 enum class LineStatus { Line, End, TooLong, Error };
 
 // Reads one line without its "\n" (a "\r" before it is removed too); the
@@ -19,5 +21,7 @@ LineStatus read_line(std::FILE* in, std::size_t max_length, std::string& line);
 // that is known, the rest of it left unread: for a reader that stops at
 // such a line, so that an endless line ends the reading too.
 LineStatus read_line_prefix(std::FILE* in, std::size_t max_length, std::string& line);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_LINE_READER_H_

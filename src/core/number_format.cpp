@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace quor {
+
 namespace {
 
 constexpr int kSignificantDigits = 17;
@@ -139,3 +141,5 @@ std::string format_general(double value, int width, int precision) {
   }
   return pad_left(text, width);
 }
+
+}  // namespace quor

@@ -8,7 +8,11 @@
 
 #include <string>
 
+namespace quor {
+
 std::string format_fixed(double value, int width, int precision);
 std::string format_general(double value, int width, int precision);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_NUMBER_FORMAT_H_

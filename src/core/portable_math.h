@@ -11,6 +11,8 @@
 #ifndef QUOR_CORE_PORTABLE_MATH_H_
 #define QUOR_CORE_PORTABLE_MATH_H_
 
+namespace quor {
+
 // log(x) within 0.52 ulp; log(1) = +0, log(+-0) = -inf, log(+inf) = +inf,
 // log of a negative number or of a NaN is NaN.
 double portable_log(double x);
@@ -21,5 +23,7 @@ double portable_log(double x);
 // infinite bases and exponents as in C's Annex F. Results too large or
 // too small are +-inf and +-0.
 double portable_pow(double x, double y);
+
+}  // namespace quor
 
 #endif

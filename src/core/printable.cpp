@@ -3,6 +3,8 @@
 // backslash keeps the quoting reversible.
 #include "core/printable.h"
 
+namespace quor {
+
 std::string printable(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   std::string out;
@@ -21,3 +23,5 @@ std::string printable(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace quor

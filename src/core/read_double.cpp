@@ -10,6 +10,8 @@
 
 #include "core/double_from_chars.h"
 
+namespace quor {
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -58,3 +60,5 @@ bool read_double(std::string_view text, double& value) {
   value = negative ? -size : size;
   return true;
 }
+
+}  // namespace quor

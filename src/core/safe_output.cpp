@@ -14,12 +14,13 @@
 #endif
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <utility>
 
 #include "core/system_error.h"
+
+namespace quor {
 
 namespace {
 
@@ -175,11 +176,4 @@ bool same_file(const std::string& a, const std::string& b) {
 #endif
 }
 
-void ignore_write_signals() {
-#ifdef SIGPIPE
-  (void)std::signal(SIGPIPE, SIG_IGN);
-#endif
-#ifdef SIGXFSZ
-  (void)std::signal(SIGXFSZ, SIG_IGN);
-#endif
-}
+}  // namespace quor

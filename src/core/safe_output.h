@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace quor {
+
 // A target that is absent or a regular file is written to a temporary file
 // in the same folder and renamed over the target only when everything is
 // written, flushed and closed; a failure leaves the old file as it was and
@@ -32,9 +34,6 @@ void abandon_safe_output(SafeOutput& out);
 // True when both paths name the same existing file (device and inode).
 bool same_file(const std::string& a, const std::string& b);
 
-// A reader that leaves (SIGPIPE) or a file size limit (SIGXFSZ) must make
-// a write fail, to be reported, rather than end the program before it can
-// say so or clean up. Programs call this once at start.
-void ignore_write_signals();
+}  // namespace quor
 
 #endif  // QUOR_CORE_SAFE_OUTPUT_H_

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+namespace quor {
+
 namespace {
 
 constexpr std::string_view kNotANumber = "nan";
@@ -26,3 +28,5 @@ std::string shortest(double value) {
   append_shortest(text, value);
   return text;
 }
+
+}  // namespace quor

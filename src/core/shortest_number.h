@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace quor {
+
 // std::to_chars' shortest form ("0.05", "1e-05", "386"); infinities are
 // "inf" and "-inf", and every not-a-number is "nan" whatever its sign.
 void append_shortest(std::string& out, double value);
@@ -17,5 +19,7 @@ std::string shortest(double value);
 // kLongestShortest characters from `at`.
 constexpr std::size_t kLongestShortest = 32;  // "-2.2250738585072014e-308" is 24
 char* write_shortest(char* at, double value);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_SHORTEST_NUMBER_H_

@@ -10,6 +10,8 @@
 #include "core/read_double.h"
 #include "core/system_error.h"
 
+namespace quor {
+
 namespace {
 
 enum Column : std::size_t { kSite, kAcceleration, kVelocity, kDisplacement, kDamping, kColumnCount };
@@ -264,3 +266,5 @@ bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std
     ++at;  // the comma
   }
 }
+
+}  // namespace quor

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "core/input_errors.h"
-#include "core/spectrum_set.h"
+#include "core/spectrum.h"
+
+namespace quor {
 
 // The longest line read; a longer one is an error, so that memory stays
 // bounded by the number of sites.
@@ -44,5 +46,7 @@ bool valid_site_name(std::string_view name);
 // The fields of one CSV line, quotes removed; false (with the reason) for
 // an unterminated quote or text after a closing quote.
 bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std::string& error);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_SITES_FILE_H_

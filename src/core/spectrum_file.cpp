@@ -7,6 +7,8 @@
 #include "core/number_format.h"
 #include "core/system_error.h"
 
+namespace quor {
+
 namespace {
 
 constexpr int kFieldWidth = 10;
@@ -40,3 +42,5 @@ int close_spectrum_file(SpectrumFile& file) {
   errno = 0;
   return std::fclose(stream) == 0 ? 0 : last_error();
 }
+
+}  // namespace quor

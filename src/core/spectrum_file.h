@@ -9,6 +9,8 @@
 
 #include "core/design.h"
 
+namespace quor {
+
 // One row as the file holds it: " %10.4g  %10.4g  %10.4g  %10.4g\n".
 std::string spectrum_row_text(const SpectrumRow& row);
 
@@ -17,5 +19,7 @@ int create_spectrum_file(SpectrumFile& file, const std::string& name);
 int write_spectrum_row(SpectrumFile& file, const SpectrumRow& row);
 // Closes the stream whatever happens; a file already closed gives 0.
 int close_spectrum_file(SpectrumFile& file);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_SPECTRUM_FILE_H_

@@ -4,9 +4,11 @@
 #include <iterator>
 
 #include "core/curve_file.h"
-#include "core/spectrum_csv.h"
+#include "core/csv_format.h"
 #include "core/spectrum_file.h"
-#include "core/spectrum_json.h"
+#include "core/json_format.h"
+
+namespace quor {
 
 namespace {
 
@@ -90,3 +92,5 @@ void append_format_spectrum(std::string& out, SpectrumFormat format, const Spect
 void append_format_end(std::string& out, SpectrumFormat format) {
   if (format == SpectrumFormat::Json) append_json_end(out);
 }
+
+}  // namespace quor

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/spectrum_set.h"
+#include "core/spectrum.h"
+
+namespace quor {
 
 // Quor: the dialogue's own file, byte for byte. Csv and Json hold any
 // number of spectra; the others one spectrum (OpenSees and Csi one curve
@@ -30,5 +32,7 @@ void append_format_start(std::string& out, SpectrumFormat format, UnitSystem uni
 void append_format_spectrum(std::string& out, SpectrumFormat format, const Spectrum& spectrum, SpectrumCurve curve,
                             std::size_t index);
 void append_format_end(std::string& out, SpectrumFormat format);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_SPECTRUM_FORMATS_H_

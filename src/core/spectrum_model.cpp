@@ -7,6 +7,8 @@
 
 #include "core/portable_math.h"
 
+namespace quor {
+
 namespace {
 
 constexpr double kLowerCorner = 1.0 / 33.0;  // the double nearest 1/33
@@ -122,3 +124,5 @@ std::array<double, kSpectrumRows> spectrum_periods() {
   }
   return periods;
 }
+
+}  // namespace quor

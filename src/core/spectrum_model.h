@@ -8,6 +8,8 @@
 
 #include "core/design.h"
 
+namespace quor {
+
 void compute_crossover_periods(DesignInput& input);
 // Sets Ta, Tb, Te, Tf and moves Tb down to T1 and Te up to T2.
 void set_corner_periods(PeriodBounds& bounds);
@@ -24,5 +26,7 @@ SpectrumRow spectrum_row(const DesignInput& input, double period);
 // as long as it stays at or below 52 s.
 constexpr int kSpectrumRows = 149;
 std::array<double, kSpectrumRows> spectrum_periods();
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_SPECTRUM_MODEL_H_

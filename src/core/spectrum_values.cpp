@@ -1,6 +1,8 @@
 // Products before the divisions that follow them, as for the model.
 #include "core/spectrum_values.h"
 
+namespace quor {
+
 double pseudo_acceleration_per_sec2(double psv, double period) { return (psv * kTwoPi) / period; }
 
 double pseudo_acceleration(UnitSystem units, double psv, double period) {
@@ -12,3 +14,5 @@ double deformation(UnitSystem units, double psv, double period) {
   const double sd = (psv * period) / kTwoPi;
   return units == UnitSystem::English ? sd : sd * kMillimetresPerMetre;
 }
+
+}  // namespace quor

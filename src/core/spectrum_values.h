@@ -6,6 +6,8 @@
 
 #include "core/design.h"
 
+namespace quor {
+
 // (psv · 2π) / T, then ÷ 386 for g, so that a typed 1 g comes back as 1
 // at short periods.
 double pseudo_acceleration(UnitSystem units, double psv, double period);
@@ -14,5 +16,7 @@ double pseudo_acceleration(UnitSystem units, double psv, double period);
 double pseudo_acceleration_per_sec2(double psv, double period);
 // (psv · T) / 2π, then × 1000 for mm.
 double deformation(UnitSystem units, double psv, double period);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_SPECTRUM_VALUES_H_

@@ -2,6 +2,8 @@
 // the document must stay well-formed whatever they hold.
 #include "core/xml_text.h"
 
+namespace quor {
+
 namespace {
 
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";  // U+FFFD
@@ -80,3 +82,5 @@ std::string xml_text(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace quor

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace quor {
+
 // The text as UTF-8 for character data or a quoted attribute value: the
 // markup characters escaped, tab, line feed and carriage return written as
 // character references (so that an attribute keeps them), and every
@@ -12,5 +14,7 @@
 // and every character XML forbids (the other C0 controls, U+FFFE and
 // U+FFFF) replaced by U+FFFD.
 std::string xml_text(std::string_view text);
+
+}  // namespace quor
 
 #endif  // QUOR_CORE_XML_TEXT_H_

@@ -9,6 +9,8 @@
 #include "core/printable.h"
 #include "core/read_double.h"
 
+namespace quor {
+
 namespace {
 
 const char* const kValueOptions[] = {"--form", "--curves", "--title", "--width", "--height", "--dpi"};
@@ -99,3 +101,5 @@ bool plot_options_agree(const PlotOptions& plot, const ImageSize& size, ImageFor
   }
   return false;
 }
+
+}  // namespace quor

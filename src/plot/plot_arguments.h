@@ -8,7 +8,9 @@
 #include <string>
 
 #include "plot/spectrum_plot.h"
-#include "plot/svg_render.h"
+#include "render/svg_render.h"
+
+namespace quor {
 
 // svg, png or pdf; `format` is left as it was for any other name.
 bool image_format_named(const std::string& name, ImageFormat& format);
@@ -27,5 +29,7 @@ bool apply_plot_option(const std::string& name, const std::string& value, PlotOp
 // are read: a PNG's size given one way, no size for SVG or PDF, no
 // logarithmic axes for the ADRS form. False with the message.
 bool plot_options_agree(const PlotOptions& plot, const ImageSize& size, ImageFormat format, std::string& error);
+
+}  // namespace quor
 
 #endif  // QUOR_PLOT_PLOT_ARGUMENTS_H_

@@ -7,6 +7,8 @@
 
 #include "plot/svg_elements.h"
 
+namespace quor {
+
 namespace {
 
 constexpr double kStepsWanted = 8;  // the step is the round number at or above range / this
@@ -91,3 +93,5 @@ AxisRange decade_range(double least, double most) {
 std::string axis_grid(const PlotAxis& axis, const PlotArea& area, bool vertical, const std::string& css_class) {
   return axis.log ? decade_grid(axis, area, vertical, css_class) : linear_grid(axis, area, vertical, css_class);
 }
+
+}  // namespace quor

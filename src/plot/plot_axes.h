@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+namespace quor {
+
 // The values the axes may span: every grid value (1 to 9 times a power of
 // ten) of the decades they cover, and every position computed from one,
 // is then a finite normal double, however extreme the values drawn.
@@ -56,5 +58,7 @@ struct PlotArea {
 // and carries its value in data-value; `vertical` draws the lines of the
 // horizontal axis.
 std::string axis_grid(const PlotAxis& axis, const PlotArea& area, bool vertical, const std::string& css_class);
+
+}  // namespace quor
 
 #endif  // QUOR_PLOT_PLOT_AXES_H_

@@ -9,6 +9,8 @@
 
 #include "plot/svg_elements.h"
 
+namespace quor {
+
 namespace {
 
 constexpr double kRowHeight = 20, kBoxHeight = 18;
@@ -82,3 +84,5 @@ PlacedLegend place_legend(const std::vector<LegendEntry>& entries, const PlotAre
   placed.svg += "</g>\n";
   return placed;
 }
+
+}  // namespace quor

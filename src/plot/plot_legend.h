@@ -9,6 +9,8 @@
 
 #include "plot/plot_axes.h"
 
+namespace quor {
+
 // A line of the legend: a swatch of a curve's style and a text, or a text
 // alone when colour is null.
 struct LegendEntry {
@@ -31,5 +33,7 @@ struct PlacedLegend {
 // another box or the canvas edge. The canvas is at least the size given.
 PlacedLegend place_legend(const std::vector<LegendEntry>& entries, const PlotArea& area, double canvas_width,
                           double canvas_height);
+
+}  // namespace quor
 
 #endif  // QUOR_PLOT_PLOT_LEGEND_H_

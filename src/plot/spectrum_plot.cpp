@@ -19,6 +19,8 @@
 #include "plot/svg_elements.h"
 #include "plot/tripartite_plot.h"
 
+namespace quor {
+
 namespace {
 
 // Layout in SVG user units.
@@ -437,3 +439,5 @@ std::vector<std::string> skipped_value_warnings(const SpectrumTable& table, cons
   }
   return warnings;
 }
+
+}  // namespace quor

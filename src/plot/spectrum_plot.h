@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "core/design.h"
-#include "core/spectrum_set.h"
-#include "plot/spectrum_table.h"
+#include "core/spectrum.h"
+#include "plot/quor_file_reader.h"
+
+namespace quor {
 
 enum class PlotForm { Tripartite, Acceleration, Displacement, Adrs };
 
@@ -62,5 +64,7 @@ std::string plot_title(const std::vector<SpectrumTable>& tables, const PlotOptio
 // in this form: on logarithmic axes values that are not positive and
 // finite, on linear axes values that are not finite.
 std::vector<std::string> skipped_value_warnings(const SpectrumTable& table, const PlotOptions& options);
+
+}  // namespace quor
 
 #endif  // QUOR_PLOT_SPECTRUM_PLOT_H_

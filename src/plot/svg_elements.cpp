@@ -4,6 +4,8 @@
 
 #include "core/xml_text.h"
 
+namespace quor {
+
 std::string svg_number(double value, int decimals) {
   char text[400];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
@@ -36,3 +38,5 @@ std::string svg_text(double x, double y, const std::string& content, const std::
 std::string dash_attribute(const char* dash) {
   return *dash != '\0' ? std::string(" stroke-dasharray=\"") + dash + "\"" : "";
 }
+
+}  // namespace quor

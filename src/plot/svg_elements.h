@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace quor {
+
 // `value` with `decimals` digits after the point.
 std::string svg_number(double value, int decimals = 2);
 // A round grid or label value as people write it: 0.01, 2, 500, 1e+06.
@@ -17,5 +19,7 @@ std::string svg_rect(double x, double y, double width, double height, const std:
 std::string svg_text(double x, double y, const std::string& content, const std::string& attributes);
 // A stroke-dasharray attribute, or nothing for a solid line.
 std::string dash_attribute(const char* dash);
+
+}  // namespace quor
 
 #endif  // QUOR_PLOT_SVG_ELEMENTS_H_

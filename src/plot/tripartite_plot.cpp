@@ -8,6 +8,8 @@
 
 #include "plot/svg_elements.h"
 
+namespace quor {
+
 namespace {
 
 const char* const kDiagonalMajor = "#a8a8a8";
@@ -100,3 +102,5 @@ std::vector<std::string> tripartite_notes(UnitSystem units) {
   return {"Diagonal lines:", "displacement in inches", "pseudo-acceleration in g",
           "(1 g = " + round_value(kInchesPerSecondSquaredPerG) + " in/sec\u00b2)"};
 }
+
+}  // namespace quor

@@ -10,6 +10,8 @@
 #include "core/design.h"
 #include "plot/plot_axes.h"
 
+namespace quor {
+
 // The largest area within `room` (same top left corner) at equal length per
 // decade on both axes.
 PlotArea tripartite_area(const AxisRange& period, const AxisRange& velocity, const PlotArea& room);
@@ -21,5 +23,7 @@ std::string tripartite_diagonals(const PlotAxis& period, const PlotAxis& velocit
 
 // What the diagonals show, for the legend.
 std::vector<std::string> tripartite_notes(UnitSystem units);
+
+}  // namespace quor
 
 #endif  // QUOR_PLOT_TRIPARTITE_PLOT_H_

@@ -10,6 +10,8 @@
 #include "core/printable.h"
 #include "plot/plot_arguments.h"
 
+namespace quor {
+
 namespace {
 
 const char* const kValueOptions[] = {"--units", "--output", "--format"};
@@ -109,3 +111,5 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotComma
   if (!format_given && !image_format_of_extension(options.output, options.format)) options.format = ImageFormat::Svg;
   return options_agree(options, error) ? PlotCommand::Draw : PlotCommand::UsageError;
 }
+
+}  // namespace quor

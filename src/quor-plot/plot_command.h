@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "plot/spectrum_plot.h"
-#include "plot/svg_render.h"
+#include "render/svg_render.h"
+
+namespace quor {
 
 struct PlotCommandLine {
   PlotOptions plot;
@@ -21,5 +23,7 @@ enum class PlotCommand { Draw, Help, Version, UsageError };
 PlotCommand parse_plot_arguments(const std::vector<std::string>& arguments, PlotCommandLine& command,
                                  std::string& error);
 std::string plot_usage();
+
+}  // namespace quor
 
 #endif  // QUOR_QUOR_PLOT_PLOT_COMMAND_H_

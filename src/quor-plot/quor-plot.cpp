@@ -11,13 +11,16 @@
 
 #include "core/build_info.h"
 #include "core/printable.h"
+#include "core/program_start.h"
 #include "core/safe_output.h"
 #include "core/system_error.h"
-#include "plot/spectrum_csv.h"
+#include "plot/csv_reader.h"
+#include "plot/quor_file_reader.h"
 #include "plot/spectrum_plot.h"
-#include "plot/spectrum_table.h"
-#include "plot/svg_render.h"
 #include "quor-plot/plot_command.h"
+#include "render/svg_render.h"
+
+namespace quor {
 
 namespace {
 
@@ -89,7 +92,7 @@ bool read_input(const std::string& path, UnitSystem units, std::vector<SpectrumT
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   ignore_write_signals();
   PlotCommandLine options;
   std::string error;
@@ -127,3 +130,7 @@ int main(int argc, char** argv) {
   const bool written = options.output.empty() ? write_standard_output(image) : write_file(options.output, image);
   return written ? 0 : kBadInput;
 }
+
+}  // namespace quor
+
+int main(int argc, char** argv) { return quor::run(argc, argv); }

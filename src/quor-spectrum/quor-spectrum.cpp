@@ -16,15 +16,18 @@
 #include "core/inelastic_spectrum.h"
 #include "core/input_errors.h"
 #include "core/printable.h"
+#include "core/program_start.h"
 #include "core/safe_output.h"
 #include "core/shortest_number.h"
 #include "core/sites_file.h"
 #include "core/spectrum_formats.h"
 #include "core/system_error.h"
+#include "plot/quor_file_reader.h"
 #include "plot/spectrum_plot.h"
-#include "plot/spectrum_table.h"
-#include "plot/svg_render.h"
 #include "quor-spectrum/spectrum_command.h"
+#include "render/svg_render.h"
+
+namespace quor {
 
 namespace {
 
@@ -284,7 +287,7 @@ bool write_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   ignore_write_signals();
   SpectrumCommandLine command;
   std::string error;
@@ -316,3 +319,7 @@ int main(int argc, char** argv) {
   if (!report(errors)) return kBadInput;
   return write_plan(plan, command) ? 0 : kBadInput;
 }
+
+}  // namespace quor
+
+int main(int argc, char** argv) { return quor::run(argc, argv); }

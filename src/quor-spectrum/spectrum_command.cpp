@@ -15,6 +15,8 @@
 #include "plot/plot_arguments.h"
 #include "core/shortest_number.h"
 
+namespace quor {
+
 namespace {
 
 enum class Option {
@@ -300,3 +302,5 @@ std::string spectrum_usage() {
          "Exit status: 0 on success, 1 when input is rejected or output cannot be written,\n"
          "2 for a command-line error.\n";
 }
+
+}  // namespace quor

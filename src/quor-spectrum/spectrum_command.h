@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/spectrum_formats.h"
-#include "core/spectrum_set.h"
+#include "core/spectrum.h"
 #include "plot/spectrum_plot.h"
-#include "plot/svg_render.h"
+#include "render/svg_render.h"
+
+namespace quor {
 
 struct SpectrumCommandLine {
   UnitSystem units = UnitSystem::English;
@@ -38,5 +40,7 @@ std::string spectrum_usage();
 // True when the command asks for more than one spectrum: several damping
 // ratios or ductilities, or a sites file (whatever number of sites it holds).
 bool several_spectra(const SpectrumCommandLine& command);
+
+}  // namespace quor
 
 #endif  // QUOR_QUOR_SPECTRUM_SPECTRUM_COMMAND_H_

@@ -10,6 +10,8 @@
 #include "core/spectrum_model.h"
 #include "core/system_error.h"
 
+namespace quor {
+
 namespace {
 
 // The longest name a system's path can hold; a longer one is refused
@@ -66,3 +68,5 @@ void sweep_spectrum(DesignInput& input) {
     fail_spectrum_file("\n Cannot write the output file ", input.output.name, error_reason(error));
   }
 }
+
+}  // namespace quor

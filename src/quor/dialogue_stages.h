@@ -6,6 +6,8 @@
 
 #include "core/design.h"
 
+namespace quor {
+
 // Sets and adjusts the corner periods; returns only when the input is
 // accepted.
 void check_period_bounds(DesignInput& input);
@@ -15,5 +17,7 @@ void open_spectrum_file(DesignInput& input);
 // Writes every row and closes the file; returns only when all of it is
 // written.
 void sweep_spectrum(DesignInput& input);
+
+}  // namespace quor
 
 #endif  // QUOR_QUOR_DIALOGUE_STAGES_H_

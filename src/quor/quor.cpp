@@ -5,9 +5,11 @@
 #include "console/console.h"
 #include "console/input_reader.h"
 #include "core/number_format.h"
-#include "core/safe_output.h"
+#include "core/program_start.h"
 #include "core/spectrum_model.h"
 #include "quor/dialogue_stages.h"
+
+namespace quor {
 
 namespace {
 
@@ -80,5 +82,7 @@ int run_dialogue() {
 
 }  // namespace
 
+}  // namespace quor
+
 // Command-line arguments are ignored.
-int main() { return run_dialogue(); }
+int main() { return quor::run_dialogue(); }

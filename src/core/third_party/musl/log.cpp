@@ -53,7 +53,7 @@ double log_near_one(double x) {
 
 }  // namespace
 
-double portable_log(double x) {
+double quor::portable_log(double x) {
   uint64_t ix = asuint64(x);
   uint32_t top = top16(x);
   constexpr uint64_t LO = 0x3fee000000000000; /* asuint64(1.0 - 0x1p-4) */

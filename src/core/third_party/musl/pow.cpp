@@ -219,7 +219,7 @@ double pow_special_x(uint64_t ix, uint64_t iy, double x) {
 
 }  // namespace
 
-double portable_pow(double x, double y) {
+double quor::portable_pow(double x, double y) {
   uint32_t sign_bias = 0;
   uint64_t ix = asuint64(x);
   uint64_t iy = asuint64(y);

@@ -1,6 +1,6 @@
 // Without librsvg (QUOR_HAVE_RSVG unset) only SVG can be written, and
 // render_svg says so.
-#include "plot/svg_render.h"
+#include "render/svg_render.h"
 
 #ifdef QUOR_HAVE_RSVG
 
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quor {
 namespace {
 
 constexpr double kUserUnitsPerInch = 96, kPointsPerInch = 72;
@@ -122,7 +123,11 @@ bool render_svg(const std::string& svg, ImageFormat format, const ImageSize& siz
   return ok;
 }
 
+}  // namespace quor
+
 #else
+
+namespace quor {
 
 bool svg_rendering_available() { return false; }
 
@@ -136,5 +141,7 @@ bool render_svg(const std::string& svg, ImageFormat format, const ImageSize&, st
   error = "this program was built without librsvg, so it writes SVG only";
   return false;
 }
+
+}  // namespace quor
 
 #endif

@@ -1,8 +1,8 @@
 // A spectrum asked for by its inputs as the user gives them, computed
 // exactly as the dialogue computes it: the same conversions, the same
 // input check, the same rows.
-#ifndef QUOR_CORE_SPECTRUM_SET_H_
-#define QUOR_CORE_SPECTRUM_SET_H_
+#ifndef QUOR_CORE_SPECTRUM_H_
+#define QUOR_CORE_SPECTRUM_H_
 
 #include <array>
 #include <cstddef>
@@ -11,6 +11,8 @@
 #include "core/design.h"
 #include "core/inelastic_spectrum.h"
 #include "core/spectrum_model.h"
+
+namespace quor {
 
 struct SpectrumRequest {
   std::string site;  // empty for a spectrum that belongs to no site
@@ -61,4 +63,6 @@ const char* curve_name(SpectrumCurve curve);
 // form; SITE_zeta-Z_mu-M.EXT for an inelastic one of ductility M.
 std::string spectrum_file_name(const SpectrumRequest& request, const char* extension);
 
-#endif  // QUOR_CORE_SPECTRUM_SET_H_
+}  // namespace quor
+
+#endif  // QUOR_CORE_SPECTRUM_H_

@@ -1,6 +1,8 @@
-#include "core/spectrum_set.h"
+#include "core/spectrum.h"
 
 #include "core/shortest_number.h"
+
+namespace quor {
 
 namespace {
 
@@ -76,3 +78,5 @@ std::string spectrum_file_name(const SpectrumRequest& request, const char* exten
   const std::string mu = request.inelastic ? "_mu-" + shortest(request.ductility) : "";
   return site + "_zeta-" + shortest(request.damping) + mu + "." + extension;
 }
+
+}  // namespace quor

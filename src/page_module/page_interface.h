@@ -2,12 +2,14 @@
 // memory as a pointer and a size in bytes, UTF-8, not terminated. The
 // caller allocates its input texts with quor_alloc, gets a result from
 // quor_compute, reads it with the accessors and frees both.
-#ifndef QUOR_WEB_QUOR_WEB_H_
-#define QUOR_WEB_QUOR_WEB_H_
+#ifndef QUOR_PAGE_MODULE_PAGE_INTERFACE_H_
+#define QUOR_PAGE_MODULE_PAGE_INTERFACE_H_
 
 #include <cstdint>
 
+namespace quor {
 struct PageResult;
+}  // namespace quor
 
 // The parts of a result that are texts.
 enum QuorPart : std::int32_t {
@@ -27,18 +29,18 @@ char* quor_alloc(std::uint32_t size);
 void quor_free(char* bytes);
 
 // Null when the memory for the result cannot be had.
-PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint32_t acceleration_size,
+quor::PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint32_t acceleration_size,
                          const char* velocity, std::uint32_t velocity_size, const char* displacement,
                          std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
                          const char* form, std::uint32_t form_size, const char* ductility,
                          std::uint32_t ductility_size);
 // A PageStatus value.
-std::int32_t quor_status(const PageResult* result);
-std::uint32_t quor_spectrum_count(const PageResult* result);
+std::int32_t quor_status(const quor::PageResult* result);
+std::uint32_t quor_spectrum_count(const quor::PageResult* result);
 // A part that does not exist is empty.
-const char* quor_text(const PageResult* result, std::int32_t part, std::uint32_t index);
-std::uint32_t quor_text_size(const PageResult* result, std::int32_t part, std::uint32_t index);
-void quor_release(PageResult* result);
+const char* quor_text(const quor::PageResult* result, std::int32_t part, std::uint32_t index);
+std::uint32_t quor_text_size(const quor::PageResult* result, std::int32_t part, std::uint32_t index);
+void quor_release(quor::PageResult* result);
 }
 
-#endif  // QUOR_WEB_QUOR_WEB_H_
+#endif  // QUOR_PAGE_MODULE_PAGE_INTERFACE_H_

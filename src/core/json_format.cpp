@@ -1,10 +1,12 @@
-#include "core/spectrum_json.h"
+#include "core/json_format.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
+
+namespace quor {
 
 namespace {
 
@@ -175,3 +177,5 @@ void append_json_string(std::string& out, std::string_view text) {
   }
   out += '"';
 }
+
+}  // namespace quor

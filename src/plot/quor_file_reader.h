@@ -1,12 +1,14 @@
 // quor's spectrum files read back for drawing.
-#ifndef QUOR_PLOT_SPECTRUM_TABLE_H_
-#define QUOR_PLOT_SPECTRUM_TABLE_H_
+#ifndef QUOR_PLOT_QUOR_FILE_READER_H_
+#define QUOR_PLOT_QUOR_FILE_READER_H_
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/design.h"
+
+namespace quor {
 
 // One spectrum as read, labelled by its name. Values that cannot be drawn
 // are kept as they are; the plot skips them.
@@ -34,4 +36,6 @@ bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::str
 // the messages; the stream is left open.
 bool read_spectrum_stream(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error);
 
-#endif  // QUOR_PLOT_SPECTRUM_TABLE_H_
+}  // namespace quor
+
+#endif  // QUOR_PLOT_QUOR_FILE_READER_H_

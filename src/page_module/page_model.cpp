@@ -4,7 +4,7 @@
 // field that cannot be read leaves it and every later number at zero, as a
 // stuck answer does in the dialogue, so that the cross-over periods shown
 // are the ones the dialogue prints for such answers.
-#include "web/page_model.h"
+#include "page_module/page_model.h"
 
 #include <cmath>
 #include <string_view>
@@ -15,9 +15,11 @@
 #include "core/spectrum_file.h"
 #include "core/spectrum_formats.h"
 #include "core/spectrum_model.h"
-#include "core/spectrum_set.h"
+#include "core/spectrum.h"
 #include "plot/spectrum_plot.h"
-#include "plot/spectrum_table.h"
+#include "plot/quor_file_reader.h"
+
+namespace quor {
 
 namespace {
 
@@ -215,3 +217,5 @@ PageResult compute_page(const PageInput& page) {
   set_outputs(page, units, spectra, labels, ductilities, result);
   return result;
 }
+
+}  // namespace quor

@@ -1,7 +1,7 @@
 // Fields as RFC 4180 has them: separated by commas, a field in double
 // quotes may hold commas, and "" in it is one quote. Lines are bounded, so
 // that a file of one endless line cannot exhaust memory.
-#include "plot/spectrum_csv.h"
+#include "plot/csv_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +13,8 @@
 #include "core/read_double.h"
 #include "core/system_error.h"
 #include "plot/spectrum_plot.h"
+
+namespace quor {
 
 namespace {
 
@@ -161,3 +163,5 @@ bool read_spectrum_csv(std::FILE* in, const std::string& name, UnitSystem units,
   if (tables.size() == first_table) return r.fail("no spectrum after the header");
   return true;
 }
+
+}  // namespace quor

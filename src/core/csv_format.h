@@ -2,13 +2,15 @@
 // period of each spectrum, every number in its shortest exact form and
 // the infinities and not-a-number of a zero damping as inf, -inf and nan.
 // Lines end in "\n".
-#ifndef QUOR_CORE_SPECTRUM_CSV_H_
-#define QUOR_CORE_SPECTRUM_CSV_H_
+#ifndef QUOR_CORE_CSV_FORMAT_H_
+#define QUOR_CORE_CSV_FORMAT_H_
 
 #include <string>
 #include <string_view>
 
-#include "core/spectrum_set.h"
+#include "core/spectrum.h"
+
+namespace quor {
 
 // site,damping,period_sec, then pseudo-velocity, pseudo-acceleration and
 // deformation of the ground, median and sigma curves, named with their
@@ -25,4 +27,6 @@ void append_csv_spectrum(std::string& out, const Spectrum& spectrum);
 // line break; as it is otherwise.
 void append_csv_field(std::string& out, std::string_view text);
 
-#endif  // QUOR_CORE_SPECTRUM_CSV_H_
+}  // namespace quor
+
+#endif  // QUOR_CORE_CSV_FORMAT_H_

@@ -1,10 +1,12 @@
-#include "core/spectrum_csv.h"
+#include "core/csv_format.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
+
+namespace quor {
 
 namespace {
 
@@ -141,3 +143,5 @@ void append_csv_field(std::string& out, std::string_view text) {
   }
   out += '"';
 }
+
+}  // namespace quor

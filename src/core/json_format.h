@@ -2,13 +2,15 @@
 //   {"units": "english", "spectra": [ {...}, {...} ]}
 // Numbers are in their shortest exact form; one that is not finite (the
 // amplified curves of a zero damping) is null.
-#ifndef QUOR_CORE_SPECTRUM_JSON_H_
-#define QUOR_CORE_SPECTRUM_JSON_H_
+#ifndef QUOR_CORE_JSON_FORMAT_H_
+#define QUOR_CORE_JSON_FORMAT_H_
 
 #include <string>
 #include <string_view>
 
-#include "core/spectrum_set.h"
+#include "core/spectrum.h"
+
+namespace quor {
 
 void append_json_start(std::string& out, UnitSystem units);
 // Each spectrum: site (null for none), damping, the peak ground values as
@@ -26,4 +28,6 @@ void append_json_end(std::string& out);
 // other bytes as they are.
 void append_json_string(std::string& out, std::string_view text);
 
-#endif  // QUOR_CORE_SPECTRUM_JSON_H_
+}  // namespace quor
+
+#endif  // QUOR_CORE_JSON_FORMAT_H_

@@ -1,12 +1,12 @@
 // Each exported function is a plain translation to and from the page's
 // model; the module keeps no state between calls.
-#include "web/quor_web.h"
+#include "page_module/page_interface.h"
 
 #include <cstdlib>
 #include <new>
 #include <string>
 
-#include "web/page_model.h"
+#include "page_module/page_model.h"
 
 #ifdef __wasm__
 #define QUOR_EXPORT(name) __attribute__((export_name(name)))
@@ -14,6 +14,7 @@
 #define QUOR_EXPORT(name)
 #endif
 
+namespace quor {
 namespace {
 
 std::string text_at(const char* bytes, std::uint32_t size) { return size == 0 ? "" : std::string(bytes, size); }
@@ -34,6 +35,11 @@ const std::string* part_of(const PageResult* result, std::int32_t part, std::uin
 }
 
 }  // namespace
+}  // namespace quor
+
+using quor::compute_page;
+using quor::PageInput;
+using quor::PageResult;
 
 extern "C" {
 
@@ -51,12 +57,12 @@ PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint
                          std::uint32_t ductility_size) {
   PageInput input;
   input.units = units;
-  input.acceleration = text_at(acceleration, acceleration_size);
-  input.velocity = text_at(velocity, velocity_size);
-  input.displacement = text_at(displacement, displacement_size);
-  input.damping = text_at(damping, damping_size);
-  input.form = text_at(form, form_size);
-  input.ductility = text_at(ductility, ductility_size);
+  input.acceleration = quor::text_at(acceleration, acceleration_size);
+  input.velocity = quor::text_at(velocity, velocity_size);
+  input.displacement = quor::text_at(displacement, displacement_size);
+  input.damping = quor::text_at(damping, damping_size);
+  input.form = quor::text_at(form, form_size);
+  input.ductility = quor::text_at(ductility, ductility_size);
   auto* result = new (std::nothrow) PageResult;
   if (result != nullptr) *result = compute_page(input);
   return result;
@@ -71,13 +77,13 @@ QUOR_EXPORT("quor_spectrum_count") std::uint32_t quor_spectrum_count(const PageR
 }
 
 QUOR_EXPORT("quor_text") const char* quor_text(const PageResult* result, std::int32_t part, std::uint32_t index) {
-  const std::string* text = part_of(result, part, index);
+  const std::string* text = quor::part_of(result, part, index);
   return text != nullptr ? text->data() : "";
 }
 
 QUOR_EXPORT("quor_text_size")
 std::uint32_t quor_text_size(const PageResult* result, std::int32_t part, std::uint32_t index) {
-  const std::string* text = part_of(result, part, index);
+  const std::string* text = quor::part_of(result, part, index);
   return text != nullptr ? static_cast<std::uint32_t>(text->size()) : 0;
 }
 

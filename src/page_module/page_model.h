@@ -1,10 +1,12 @@
 // What the web page shows for one set of typed inputs: the dialogue's run
 // for each damping ratio, computed and formatted by the core.
-#ifndef QUOR_WEB_PAGE_MODEL_H_
-#define QUOR_WEB_PAGE_MODEL_H_
+#ifndef QUOR_PAGE_MODULE_PAGE_MODEL_H_
+#define QUOR_PAGE_MODULE_PAGE_MODEL_H_
 
 #include <string>
 #include <vector>
+
+namespace quor {
 
 // The inputs as typed, before any reading or conversion.
 struct PageInput {
@@ -47,4 +49,6 @@ constexpr std::size_t kMaxDuctilities = 6;
 
 PageResult compute_page(const PageInput& input);
 
-#endif  // QUOR_WEB_PAGE_MODEL_H_
+}  // namespace quor
+
+#endif  // QUOR_PAGE_MODULE_PAGE_MODEL_H_

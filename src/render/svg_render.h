@@ -1,9 +1,11 @@
 // The plot's SVG drawn as PNG or PDF, by librsvg with cairo, so that every
 // format shows the same picture from one drawing.
-#ifndef QUOR_PLOT_SVG_RENDER_H_
-#define QUOR_PLOT_SVG_RENDER_H_
+#ifndef QUOR_RENDER_SVG_RENDER_H_
+#define QUOR_RENDER_SVG_RENDER_H_
 
 #include <string>
+
+namespace quor {
 
 enum class ImageFormat { Svg, Png, Pdf };
 
@@ -25,4 +27,6 @@ bool svg_rendering_available();
 bool render_svg(const std::string& svg, ImageFormat format, const ImageSize& size, std::string& bytes,
                 std::string& error);
 
-#endif  // QUOR_PLOT_SVG_RENDER_H_
+}  // namespace quor
+
+#endif  // QUOR_RENDER_SVG_RENDER_H_

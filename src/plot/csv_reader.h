@@ -1,15 +1,17 @@
 // The csv that quor-spectrum writes, read back for drawing: a header naming
 // the columns, then one line per period of each spectrum, the spectra one
 // after another, each named by its site and damping ratio.
-#ifndef QUOR_PLOT_SPECTRUM_CSV_H_
-#define QUOR_PLOT_SPECTRUM_CSV_H_
+#ifndef QUOR_PLOT_CSV_READER_H_
+#define QUOR_PLOT_CSV_READER_H_
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/design.h"
-#include "plot/spectrum_table.h"
+#include "plot/quor_file_reader.h"
+
+namespace quor {
 
 // Reads the whole csv from `in`: one table per spectrum, labelled by
 // spectrum_label. The columns are found by name in any order; only the
@@ -21,4 +23,6 @@
 bool read_spectrum_csv(std::FILE* in, const std::string& name, UnitSystem units, std::vector<SpectrumTable>& tables,
                        std::string& error);
 
-#endif  // QUOR_PLOT_SPECTRUM_CSV_H_
+}  // namespace quor
+
+#endif  // QUOR_PLOT_CSV_READER_H_

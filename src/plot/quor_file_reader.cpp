@@ -3,7 +3,7 @@
 // with a carriage return before the line feed allowed, as Windows writes it.
 // Reading stops at the first fault, so that memory and time stay bounded
 // whatever the file holds: an endless stream included.
-#include "plot/spectrum_table.h"
+#include "plot/quor_file_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +14,8 @@
 #include "core/read_double.h"
 #include "core/spectrum_model.h"
 #include "core/system_error.h"
+
+namespace quor {
 
 namespace {
 
@@ -101,3 +103,5 @@ bool read_spectrum_stream(std::FILE* in, const std::string& name, SpectrumTable&
   table.rows.clear();
   return read_rows(in, printable(name), table, error);
 }
+
+}  // namespace quor

@@ -1,0 +1,14 @@
+// What every program does once, before anything else.
+#ifndef QUOR_CORE_PROGRAM_START_H_
+#define QUOR_CORE_PROGRAM_START_H_
+
+namespace quor {
+
+// A reader that leaves (SIGPIPE) or a file size limit (SIGXFSZ) must make
+// a write fail, to be reported, rather than end the program before it can
+// say so or clean up. Programs call this once at start.
+void ignore_write_signals();
+
+}  // namespace quor
+
+#endif  // QUOR_CORE_PROGRAM_START_H_
