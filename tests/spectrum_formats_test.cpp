@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -146,25 +147,26 @@ TEST(SpectrumFileName, SiteDampingAndExtension) {
 // T2 < T1 fails the check.
 TEST(SpectrumSet, RejectionNamesBothPeriodsInFull) {
   Spectrum spectrum;
-  EXPECT_FALSE(compute_spectrum(UnitSystem::Metric, request("", 1, 2, 1000, 0.05), spectrum));
+  EXPECT_EQ(SpectrumStatus::InputRejected,
+            compute_spectrum(UnitSystem::Metric, request("", 1, 2, 1000, 0.05), spectrum));
   EXPECT_EQ(
       "cross-over periods T1 = 12.566370614359172 s and T2 = 3.141592653589793 s do not fit the corner periods "
       "1/33 s and 33 s",
-      rejection_text(spectrum.design.bounds));
+      rejection_text(spectrum.motion.bounds));
 }
 
 // The conversions of the dialogue: 1 g is 386 in/sec^2, 900 mm is 0.9 m;
 // the other values stay as given.
 TEST(SpectrumSet, ConvertsAsTheDialogue) {
-  const DesignInput english = design_input(UnitSystem::English, request("", 0.5, 48, 36, 0.05));
-  EXPECT_EQ(193, english.peak_accel);
-  EXPECT_EQ(48, english.peak_velocity);
-  EXPECT_EQ(36, english.peak_displacement);
-  EXPECT_EQ(1, english.units);
-  const DesignInput metric = design_input(UnitSystem::Metric, request("", 2, 0.5, 900, 0.01));
-  EXPECT_EQ(2, metric.peak_accel);
-  EXPECT_EQ(0.9, metric.peak_displacement);
-  EXPECT_NE(1, metric.units);
+  const GroundMotion english = ground_motion(UnitSystem::English, 0.5, 48, 36, 0.05);
+  EXPECT_EQ(193, english.acceleration);
+  EXPECT_EQ(48, english.velocity);
+  EXPECT_EQ(36, english.displacement);
+  EXPECT_EQ(UnitSystem::English, english.units);
+  const GroundMotion metric = ground_motion(UnitSystem::Metric, 2, 0.5, 900, 0.01);
+  EXPECT_EQ(2, metric.acceleration);
+  EXPECT_EQ(0.9, metric.displacement);
+  EXPECT_EQ(UnitSystem::Metric, metric.units);
   // ζ = 0.01: ln 1 = 0, so the factors are the constants themselves.
   EXPECT_EQ(2.31, metric.factors.velocity_median);
   EXPECT_EQ(3.38, metric.factors.velocity_sigma);
@@ -173,54 +175,72 @@ TEST(SpectrumSet, ConvertsAsTheDialogue) {
 TEST(SpectrumFormats, NamesExtensionsAndCapacity) {
   const struct {
     const char* name;
-    SpectrumFormat format;
     const char* extension;
-    bool many, one_curve;
+    bool many, one_curve, ductility;
   } cases[] = {
-      {"quor", SpectrumFormat::Quor, "txt", false, false},
-      {"csv", SpectrumFormat::Csv, "csv", true, false},
-      {"json", SpectrumFormat::Json, "json", true, false},
-      {"opensees", SpectrumFormat::OpenSees, "tcl", false, true},
-      {"csi", SpectrumFormat::Csi, "txt", false, true},
+      {"quor", "txt", false, false, false},  {"csv", "csv", true, false, true},
+      {"json", "json", true, false, true},   {"opensees", "tcl", false, true, true},
+      {"csi", "txt", false, true, true},
   };
-  for (const auto& c : cases) {
-    SpectrumFormat format = SpectrumFormat::Quor;
-    ASSERT_TRUE(spectrum_format_named(c.name, format)) << c.name;
-    EXPECT_EQ(c.format, format);
-    EXPECT_STREQ(c.name, spectrum_format_name(format));
-    EXPECT_STREQ(c.extension, spectrum_file_extension(format));
-    EXPECT_EQ(c.many, holds_many_spectra(format));
-    EXPECT_EQ(c.one_curve, writes_one_curve(format));
+  ASSERT_EQ(std::size(cases), spectrum_formats().size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const SpectrumFormat* format = find_spectrum_format(c.name);
+    ASSERT_NE(nullptr, format) << c.name;
+    EXPECT_EQ(&spectrum_formats()[i], format) << "the table's order";
+    EXPECT_STREQ(c.name, format->name);
+    EXPECT_STREQ(c.extension, format->extension);
+    EXPECT_EQ(c.many, format->many_spectra);
+    EXPECT_EQ(c.one_curve, format->one_curve);
+    EXPECT_EQ(c.ductility, format->ductility);
   }
-  SpectrumFormat format = SpectrumFormat::Csv;
+  EXPECT_EQ(&quor_format(), find_spectrum_format("quor"));
   for (const char* other : {"", "CSV", "quor ", "tcl", "opensees2"}) {
-    EXPECT_FALSE(spectrum_format_named(other, format)) << other;
+    EXPECT_EQ(nullptr, find_spectrum_format(other)) << other;
   }
+  EXPECT_EQ("quor, csv, json, opensees or csi",
+            format_names([](const SpectrumFormat&) { return true; }, ", ", " or "));
+  EXPECT_EQ("opensees and csi", format_names([](const SpectrumFormat& f) { return f.one_curve; }, ", ", " and "));
+}
+
+std::string in_format(const char* name, UnitSystem units, const std::vector<Spectrum>& spectra,
+                      const std::string& curve = kMedianCurve) {
+  FormatSettings settings;
+  settings.units = units;
+  settings.curve = curve;
+  settings.inelastic = !spectra.empty() && spectra.front().request.inelastic;
+  return formatted_spectra(*find_spectrum_format(name), settings, spectra);
 }
 
 // The dialogue's rows, with the host's text-mode line ending.
 TEST(SpectrumFormats, QuorFormatIsTheRowsOfTheDialoguesFile) {
   Spectrum spectrum;
-  ASSERT_TRUE(compute_spectrum(UnitSystem::English, request("", 1, 48, 36, 0.05), spectrum));
+  ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::English, request("", 1, 48, 36, 0.05), spectrum));
   std::string expected;
-  for (const SpectrumRow& row : spectrum.rows) {
-    std::string line = spectrum_row_text(row);
+  DesignInput input;
+  input.units = 1;
+  input.peak_accel = 386;
+  input.peak_velocity = 48;
+  input.peak_displacement = 36;
+  input.damping_ratio = 0.05;
+  compute_crossover_periods(input);
+  set_corner_periods(input.bounds);
+  compute_amplification(input);
+  for (const double period : spectrum_periods()) {
+    std::string line = spectrum_row_text(spectrum_row(input, period));
 #ifdef _WIN32
     line.insert(line.size() - 1, "\r");
 #endif
     expected += line;
   }
-  std::string out;
-  append_format_start(out, SpectrumFormat::Quor, spectrum.units);
-  append_format_spectrum(out, SpectrumFormat::Quor, spectrum, SpectrumCurve::Median, 0);
-  append_format_end(out, SpectrumFormat::Quor);
-  EXPECT_EQ(expected, out);
+  EXPECT_EQ(expected, in_format("quor", UnitSystem::English, {spectrum}));
 }
 
+// The header alone, of a table of no spectra, names the columns of every
+// design spectrum's curves.
 TEST(SpectrumCsv, HeaderNamesTheUnits) {
-  std::string english, metric;
-  append_csv_header(english, UnitSystem::English);
-  append_csv_header(metric, UnitSystem::Metric);
+  const std::string english = in_format("csv", UnitSystem::English, {});
+  const std::string metric = in_format("csv", UnitSystem::Metric, {});
   EXPECT_EQ(
       "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec,ground_psa_g,median_psa_g,"
       "sigma_psa_g,ground_sd_in,median_sd_in,sigma_sd_in\n",
@@ -235,10 +255,9 @@ TEST(SpectrumCsv, HeaderNamesTheUnits) {
 // the peak ground acceleration, 386 in/sec^2 or 1 g.
 TEST(CurveFiles, StartAtThePeakGroundAcceleration) {
   Spectrum spectrum;
-  ASSERT_TRUE(compute_spectrum(UnitSystem::English, request("S1", 1, 48, 36, 0.05), spectrum));
-  std::string csi, tcl;
-  append_csi_curve(csi, spectrum, SpectrumCurve::Sigma);
-  append_opensees_curve(tcl, spectrum, SpectrumCurve::Sigma);
+  ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::English, request("S1", 1, 48, 36, 0.05), spectrum));
+  std::string csi = in_format("csi", UnitSystem::English, {spectrum}, kSigmaCurve);
+  const std::string tcl = in_format("opensees", UnitSystem::English, {spectrum}, kSigmaCurve);
   const std::vector<std::string> csi_lines = lines_of(csi);
   ASSERT_EQ(5u + 150u, csi_lines.size());
   EXPECT_EQ("$ site: S1", csi_lines[1]);
@@ -252,9 +271,8 @@ TEST(CurveFiles, StartAtThePeakGroundAcceleration) {
   EXPECT_NE(std::string::npos, tcl.find("\nset Sa {386 "));
   EXPECT_NE(std::string::npos, tcl.find("# units: Tn in sec, Sa in in/sec^2\n"));
   Spectrum metric;
-  ASSERT_TRUE(compute_spectrum(UnitSystem::Metric, request("", 9.80665, 0.5, 900, 0.05), metric));
-  csi.clear();
-  append_csi_curve(csi, metric, SpectrumCurve::Ground);
+  ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::Metric, request("", 9.80665, 0.5, 900, 0.05), metric));
+  csi = in_format("csi", UnitSystem::Metric, {metric}, kGroundCurve);
   EXPECT_NE(std::string::npos, csi.find("\n$ values in g; 1 g = 9.80665 m/sec^2\n0 1\n"));
   EXPECT_EQ(std::string::npos, csi.find("site:"));
 }
@@ -263,22 +281,18 @@ TEST(CurveFiles, StartAtThePeakGroundAcceleration) {
 // bands 2 to 6; the ground curve stays finite.
 TEST(CurveFiles, OnlyFiniteCurvesMayBeWritten) {
   Spectrum spectrum;
-  ASSERT_TRUE(compute_spectrum(UnitSystem::English, request("", 1, 48, 36, 0), spectrum));
-  EXPECT_TRUE(curve_is_finite(spectrum, SpectrumCurve::Ground));
-  EXPECT_FALSE(curve_is_finite(spectrum, SpectrumCurve::Median));
-  EXPECT_FALSE(curve_is_finite(spectrum, SpectrumCurve::Sigma));
-  ASSERT_TRUE(compute_spectrum(UnitSystem::English, request("", 1, 48, 36, 0.05), spectrum));
-  EXPECT_TRUE(curve_is_finite(spectrum, SpectrumCurve::Sigma));
+  ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::English, request("", 1, 48, 36, 0), spectrum));
+  EXPECT_TRUE(curve_is_finite(spectrum, kGroundCurve));
+  EXPECT_FALSE(curve_is_finite(spectrum, kMedianCurve));
+  EXPECT_FALSE(curve_is_finite(spectrum, kSigmaCurve));
+  ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::English, request("", 1, 48, 36, 0.05), spectrum));
+  EXPECT_TRUE(curve_is_finite(spectrum, kSigmaCurve));
 }
 
 TEST(SpectrumJson, NotFiniteIsNullAndSitelessIsNull) {
   Spectrum spectrum;
-  ASSERT_TRUE(compute_spectrum(UnitSystem::Metric, request("", 2, 0.5, 900, 0), spectrum));
-  std::string out;
-  append_json_start(out, UnitSystem::Metric);
-  append_json_spectrum(out, spectrum, true);
-  append_json_spectrum(out, spectrum, false);
-  append_json_end(out);
+  ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::Metric, request("", 2, 0.5, 900, 0), spectrum));
+  const std::string out = in_format("json", UnitSystem::Metric, {spectrum, spectrum});
   EXPECT_EQ(0u, out.find("{\"units\": \"metric\", \"spectra\": [\n  {\"site\": null, \"damping\": 0,"));
   EXPECT_NE(std::string::npos, out.find("\"velocity_factors\": {\"median\": null, \"sigma\": null}"));
   EXPECT_NE(std::string::npos, out.find("\"peak_ground\": {\"acceleration\": 2, \"velocity\": 0.5, \"displacement\": 900}"));

@@ -87,14 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"BlankDuctility", {1, "1", "48", "36", "0.05", "tripartite", " \t"}, PageStatus::Accepted,
                  "   0.781", "   4.712", "", 1},
         PageCase{"DuctilityBelowOne", {1, "1", "48", "36", "0.05", "tripartite", "0.5"}, PageStatus::Unreadable,
-                 "   0.781", "   4.712", "ductility factor \u201c0.5\u201d is not a finite number of at least 1", 0},
+                 "   0.781", "   4.712", "The ductility 0.5 is not a finite number of at least 1.", 0},
         PageCase{"DuctilityNotANumber", {1, "1", "48", "36", "0.05", "tripartite", "2,mu"},
                  PageStatus::Unreadable, "   0.781", "   4.712", "ductility factor 2 \u201cmu\u201d is not a number",
                  0},
         // T1 = 0.781 and Tb = 1/8: μ = 100 puts Tc′ = 0.781·√199/100 =
         // 0.110 below Tb, where μ = 10 (Tc′ = 0.340) is still taken.
         PageCase{"DuctilityRefused", {1, "1", "48", "36", "0.05", "tripartite", "10,100"}, PageStatus::Unreadable,
-                 "   0.781", "   4.712", "ductility factor 2 \u201c100\u201d: ", 0}),
+                 "   0.781", "   4.712", "The ductility 100: the inelastic spectrum needs", 0},
+        // What quor-spectrum refuses in its lists, refused here in its words.
+        PageCase{"RepeatedDamping", {1, "1", "48", "36", "0.05, 0.05"}, PageStatus::Unreadable, "   0.781",
+                 "   4.712", "The damping ratio \"0.05\" given twice.", 0},
+        PageCase{"InfiniteDamping", {1, "1", "48", "36", "1e999"}, PageStatus::Unreadable, "   0.781", "   4.712",
+                 "The damping ratio \"1e999\" is not a finite decimal number.", 0},
+        PageCase{"RepeatedDuctility", {1, "1", "48", "36", "0.05", "tripartite", "2,2"}, PageStatus::Unreadable,
+                 "   0.781", "   4.712", "The ductility \"2\" given twice.", 0}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST(PageModel, OneCurveSetAndOneFileOfEveryPeriodPerDampingRatio) {

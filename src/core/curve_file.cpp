@@ -20,13 +20,13 @@ struct CurvePoint {
 
 // Point 0 is period 0 at the peak ground acceleration, which no ductility
 // reduces (Ry is 1 up to Ta); point i + 1 is row i.
-CurvePoint curve_point(const Spectrum& spectrum, SpectrumCurve curve, std::size_t point) {
-  if (point == 0) return {0, spectrum.design.peak_accel};
-  const SpectrumRow& row = spectrum.rows[point - 1];
-  return {row.period, pseudo_acceleration_per_sec2(design_psv(spectrum, point - 1, curve), row.period)};
+CurvePoint curve_point(const Spectrum& spectrum, const Curve& curve, std::size_t point) {
+  if (point == 0) return {0, spectrum.motion.acceleration};
+  const double period = spectrum.periods[point - 1];
+  return {period, pseudo_acceleration_per_sec2(curve.psv[point - 1], period)};
 }
 
-constexpr std::size_t kCurvePoints = kSpectrumRows + 1;
+std::size_t curve_points(const Spectrum& spectrum) { return spectrum.periods.size() + 1; }
 
 double g_per_sec2(UnitSystem units) {
   return units == UnitSystem::English ? kInchesPerSecondSquaredPerG : kMetresPerSecondSquaredPerG;
@@ -35,7 +35,7 @@ double g_per_sec2(UnitSystem units) {
 const char* length_per_sec2(UnitSystem units) { return units == UnitSystem::English ? "in/sec^2" : "m/sec^2"; }
 
 // The comment lines both files start with, each after `mark`.
-void append_description(std::string& out, const char* mark, const Spectrum& spectrum, SpectrumCurve curve) {
+void append_description(std::string& out, const char* mark, const Spectrum& spectrum, const Curve& curve) {
   const auto line = [&](const std::string& text) {
     out += mark;
     out += ' ';
@@ -50,46 +50,68 @@ void append_description(std::string& out, const char* mark, const Spectrum& spec
   if (!spectrum.request.site.empty()) line("site: " + printable(spectrum.request.site));
   line("damping: " + shortest(spectrum.request.damping));
   if (spectrum.request.inelastic) line("ductility: " + shortest(spectrum.request.ductility));
-  line(std::string("curve: ") + curve_name(curve));
+  line("curve: " + curve.name);
 }
 
-}  // namespace
-
-bool curve_is_finite(const Spectrum& spectrum, SpectrumCurve curve) {
-  for (std::size_t point = 0; point < kCurvePoints; ++point) {
-    if (!std::isfinite(curve_point(spectrum, curve, point).acceleration)) return false;
-  }
-  return true;
-}
-
-void append_opensees_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve curve) {
+void append_opensees_curve(std::string& out, const Spectrum& spectrum, const Curve& curve) {
   append_description(out, "#", spectrum, curve);
-  out += std::string("# units: Tn in sec, Sa in ") + length_per_sec2(spectrum.units) + "\n";
+  out += std::string("# units: Tn in sec, Sa in ") + length_per_sec2(spectrum_units(spectrum)) + "\n";
   out += "# use: timeSeries Path $tag -time $Tn -values $Sa\n";
   out += "set Tn {";
-  for (std::size_t point = 0; point < kCurvePoints; ++point) {
+  for (std::size_t point = 0; point < curve_points(spectrum); ++point) {
     if (point > 0) out += ' ';
     append_shortest(out, curve_point(spectrum, curve, point).period);
   }
   out += "}\nset Sa {";
-  for (std::size_t point = 0; point < kCurvePoints; ++point) {
+  for (std::size_t point = 0; point < curve_points(spectrum); ++point) {
     if (point > 0) out += ' ';
     append_shortest(out, curve_point(spectrum, curve, point).acceleration);
   }
   out += "}\n";
 }
 
-void append_csi_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve curve) {
-  const double g = g_per_sec2(spectrum.units);
+void append_csi_curve(std::string& out, const Spectrum& spectrum, const Curve& curve) {
+  const double g = g_per_sec2(spectrum_units(spectrum));
   append_description(out, "$", spectrum, curve);
-  out += "$ values in g; 1 g = " + shortest(g) + " " + length_per_sec2(spectrum.units) + "\n";
-  for (std::size_t point = 0; point < kCurvePoints; ++point) {
+  out += "$ values in g; 1 g = " + shortest(g) + " " + length_per_sec2(spectrum_units(spectrum)) + "\n";
+  for (std::size_t point = 0; point < curve_points(spectrum); ++point) {
     const CurvePoint p = curve_point(spectrum, curve, point);
     append_shortest(out, p.period);
     out += ' ';
     append_shortest(out, p.acceleration / g);
     out += '\n';
   }
+}
+
+// A writer of one curve of each spectrum it is given.
+class CurveWriter : public SpectrumWriter {
+ public:
+  using Append = void (*)(std::string&, const Spectrum&, const Curve&);
+  CurveWriter(const FormatSettings& settings, Append append) : curve_(settings.curve), append_(append) {}
+  void add(std::string& out, const Spectrum& spectrum) override { append_(out, spectrum, *design_curve(spectrum, curve_)); }
+
+ private:
+  std::string curve_;
+  Append append_;
+};
+
+}  // namespace
+
+bool curve_is_finite(const Spectrum& spectrum, const std::string& name) {
+  const Curve* curve = design_curve(spectrum, name);
+  if (curve == nullptr) return false;
+  for (std::size_t point = 0; point < curve_points(spectrum); ++point) {
+    if (!std::isfinite(curve_point(spectrum, *curve, point).acceleration)) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<SpectrumWriter> opensees_writer(const FormatSettings& settings) {
+  return std::make_unique<CurveWriter>(settings, append_opensees_curve);
+}
+
+std::unique_ptr<SpectrumWriter> csi_writer(const FormatSettings& settings) {
+  return std::make_unique<CurveWriter>(settings, append_csi_curve);
 }
 
 }  // namespace quor

@@ -6,23 +6,25 @@
 #ifndef QUOR_CORE_CURVE_FILE_H_
 #define QUOR_CORE_CURVE_FILE_H_
 
+#include <memory>
 #include <string>
 
-#include "core/spectrum.h"
+#include "core/spectrum_formats.h"
 
 namespace quor {
 
 // The files hold finite numbers only; a curve that is not finite
 // everywhere (the amplified curves of a zero damping) must not be written.
-bool curve_is_finite(const Spectrum& spectrum, SpectrumCurve curve);
+// `curve` names the design curve (core/spectrum.h: design_curve).
+bool curve_is_finite(const Spectrum& spectrum, const std::string& curve);
 
 // A Tcl script of "#" comments, "set Tn {...}" and "set Sa {...}", ready
 // for "timeSeries Path $tag -time $Tn -values $Sa"; Sa in the model's
 // length per sec^2 (in/sec^2 or m/sec^2).
-void append_opensees_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve curve);
+std::unique_ptr<SpectrumWriter> opensees_writer(const FormatSettings& settings);
 // "$" comments, then one "period value" line per period, values in g
 // (386 in/sec^2, or 9.80665 m/sec^2 in metric).
-void append_csi_curve(std::string& out, const Spectrum& spectrum, SpectrumCurve curve);
+std::unique_ptr<SpectrumWriter> csi_writer(const FormatSettings& settings);
 
 }  // namespace quor
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
@@ -9,8 +10,6 @@
 namespace quor {
 
 namespace {
-
-constexpr SpectrumCurve kCurves[] = {SpectrumCurve::Ground, SpectrumCurve::Median, SpectrumCurve::Sigma};
 
 enum class Quantity { PseudoVelocity, PseudoAcceleration, Deformation };
 
@@ -36,25 +35,28 @@ void append_list(std::string& out, const double* values, std::size_t count) {
   out += ']';
 }
 
-double quantity_value(const Spectrum& spectrum, Quantity quantity, SpectrumCurve curve, const SpectrumRow& row) {
-  const double psv = curve_value(row, curve);
+double quantity_value(UnitSystem units, Quantity quantity, double psv, double period) {
   switch (quantity) {
     case Quantity::PseudoVelocity: return psv;
-    case Quantity::PseudoAcceleration: return pseudo_acceleration(spectrum.units, psv, row.period);
-    default: return deformation(spectrum.units, psv, row.period);
+    case Quantity::PseudoAcceleration: return pseudo_acceleration(units, psv, period);
+    default: return deformation(units, psv, period);
   }
 }
 
-// {"ground": [...], "median": [...], "sigma": [...]} of one quantity.
+// {"ground": [...], "median": [...], "sigma": [...]} of one quantity, for
+// every curve that is not a yield curve.
 void append_curves(std::string& out, const Spectrum& spectrum, Quantity quantity) {
   out += '{';
-  for (const SpectrumCurve curve : kCurves) {
-    if (curve != SpectrumCurve::Ground) out += ", ";
-    append_key(out, curve_name(curve));
+  bool first = true;
+  for (const Curve& curve : spectrum.curves) {
+    if (curve.kind == CurveKind::Yield) continue;
+    if (!first) out += ", ";
+    first = false;
+    append_key(out, curve.name.c_str());
     out += '[';
-    for (std::size_t i = 0; i < spectrum.rows.size(); ++i) {
+    for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
       if (i > 0) out += ", ";
-      append_number(out, quantity_value(spectrum, quantity, curve, spectrum.rows[i]));
+      append_number(out, quantity_value(spectrum_units(spectrum), quantity, curve.psv[i], spectrum.periods[i]));
     }
     out += ']';
   }
@@ -63,7 +65,7 @@ void append_curves(std::string& out, const Spectrum& spectrum, Quantity quantity
 
 void append_inputs(std::string& out, const Spectrum& spectrum) {
   const SpectrumRequest& request = spectrum.request;
-  const PeriodBounds& b = spectrum.design.bounds;
+  const PeriodBounds& b = spectrum.motion.bounds;
   const double crossover[] = {b.t1, b.t2};
   const double corners[] = {b.ta, b.tb, b.te, b.tf};
   out += "{\"site\": ";
@@ -89,76 +91,97 @@ void append_inputs(std::string& out, const Spectrum& spectrum) {
   out += ", \"corner_periods\": ";
   append_list(out, corners, 4);
   out += ",\n   \"velocity_factors\": {\"median\": ";
-  append_number(out, spectrum.design.factors.velocity_median);
+  append_number(out, spectrum.motion.factors.velocity_median);
   out += ", \"sigma\": ";
-  append_number(out, spectrum.design.factors.velocity_sigma);
+  append_number(out, spectrum.motion.factors.velocity_sigma);
   out += '}';
 }
 
-// One quantity of the yield values of one curve, at every period.
-void append_yield_list(std::string& out, const Spectrum& spectrum, SpectrumCurve curve, double YieldValues::*value) {
-  out += '[';
-  for (std::size_t i = 0; i < spectrum.yield.size(); ++i) {
-    if (i > 0) out += ", ";
-    const InelasticRow& row = spectrum.yield[i];
-    append_number(out, (curve == SpectrumCurve::Median ? row.median : row.sigma).*value);
+// The yield values of one reduced curve at every period.
+void append_yield_curve(std::string& out, const Spectrum& spectrum, const Curve& curve) {
+  enum class Field { Ry, Psv, Psa, Sd, Um };
+  static constexpr std::pair<const char*, Field> kFields[] = {
+      {"ry", Field::Ry}, {"psv", Field::Psv}, {"psa", Field::Psa}, {"sd", Field::Sd}, {"um", Field::Um}};
+  const UnitSystem units = spectrum_units(spectrum);
+  const auto value = [&](Field field, std::size_t i) {
+    const double t = spectrum.periods[i], psv = curve.psv[i];
+    switch (field) {
+      case Field::Ry: return curve.reduction[i];
+      case Field::Psv: return psv;
+      case Field::Psa: return pseudo_acceleration(units, psv, t);
+      case Field::Sd: return deformation(units, psv, t);
+      default: return spectrum.ductility.ductility * deformation(units, psv, t);
+    }
+  };
+  append_key(out, curve.name.c_str());
+  out += "{\"tc_prime\": ";
+  append_number(out, spectrum.ductility.tc_prime);
+  for (const auto& [key, field] : kFields) {
+    out += ",\n     ";
+    append_key(out, key);
+    out += '[';
+    for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
+      if (i > 0) out += ", ";
+      append_number(out, value(field, i));
+    }
+    out += ']';
   }
-  out += ']';
+  out += '}';
 }
 
 void append_inelastic(std::string& out, const Spectrum& spectrum) {
-  struct Field {
-    const char* key;
-    double YieldValues::*value;
-  };
-  static constexpr Field kFields[] = {{"ry", &YieldValues::reduction},
-                                      {"psv", &YieldValues::psv},
-                                      {"psa", &YieldValues::psa},
-                                      {"sd", &YieldValues::deformation},
-                                      {"um", &YieldValues::peak_deformation}};
   out += ",\n   \"inelastic\": {";
-  for (const SpectrumCurve curve : {SpectrumCurve::Median, SpectrumCurve::Sigma}) {
-    if (curve != SpectrumCurve::Median) out += ",\n    ";
-    append_key(out, curve_name(curve));
-    out += "{\"tc_prime\": ";
-    append_number(out, spectrum.ductility.tc_prime);
-    for (const Field& field : kFields) {
-      out += ",\n     ";
-      append_key(out, field.key);
-      append_yield_list(out, spectrum, curve, field.value);
-    }
-    out += '}';
+  bool first = true;
+  for (const Curve& curve : spectrum.curves) {
+    if (curve.kind != CurveKind::Yield) continue;
+    if (!first) out += ",\n    ";
+    first = false;
+    append_yield_curve(out, spectrum, curve);
   }
   out += '}';
 }
+
+class JsonWriter : public SpectrumWriter {
+ public:
+  explicit JsonWriter(const FormatSettings& settings) : units_(settings.units) {}
+
+  void start(std::string& out) override {
+    out += "{\"units\": ";
+    append_json_string(out, units_ == UnitSystem::English ? "english" : "metric");
+    out += ", \"spectra\": [";
+  }
+
+  void add(std::string& out, const Spectrum& spectrum) override {
+    out += first_ ? "\n  " : ",\n  ";
+    first_ = false;
+    append_inputs(out, spectrum);
+    out += ",\n   \"periods\": [";
+    for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
+      if (i > 0) out += ", ";
+      append_number(out, spectrum.periods[i]);
+    }
+    out += "],\n   \"psv\": ";
+    append_curves(out, spectrum, Quantity::PseudoVelocity);
+    out += ",\n   \"psa\": ";
+    append_curves(out, spectrum, Quantity::PseudoAcceleration);
+    out += ",\n   \"sd\": ";
+    append_curves(out, spectrum, Quantity::Deformation);
+    if (spectrum.request.inelastic) append_inelastic(out, spectrum);
+    out += '}';
+  }
+
+  void finish(std::string& out) override { out += "\n]}\n"; }
+
+ private:
+  UnitSystem units_;
+  bool first_ = true;
+};
 
 }  // namespace
 
-void append_json_start(std::string& out, UnitSystem units) {
-  out += "{\"units\": ";
-  append_json_string(out, units == UnitSystem::English ? "english" : "metric");
-  out += ", \"spectra\": [";
+std::unique_ptr<SpectrumWriter> json_writer(const FormatSettings& settings) {
+  return std::make_unique<JsonWriter>(settings);
 }
-
-void append_json_spectrum(std::string& out, const Spectrum& spectrum, bool first) {
-  out += first ? "\n  " : ",\n  ";
-  append_inputs(out, spectrum);
-  out += ",\n   \"periods\": [";
-  for (std::size_t i = 0; i < spectrum.rows.size(); ++i) {
-    if (i > 0) out += ", ";
-    append_number(out, spectrum.rows[i].period);
-  }
-  out += "],\n   \"psv\": ";
-  append_curves(out, spectrum, Quantity::PseudoVelocity);
-  out += ",\n   \"psa\": ";
-  append_curves(out, spectrum, Quantity::PseudoAcceleration);
-  out += ",\n   \"sd\": ";
-  append_curves(out, spectrum, Quantity::Deformation);
-  if (spectrum.request.inelastic) append_inelastic(out, spectrum);
-  out += '}';
-}
-
-void append_json_end(std::string& out) { out += "\n]}\n"; }
 
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';

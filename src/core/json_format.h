@@ -5,14 +5,14 @@
 #ifndef QUOR_CORE_JSON_FORMAT_H_
 #define QUOR_CORE_JSON_FORMAT_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "core/spectrum.h"
+#include "core/spectrum_formats.h"
 
 namespace quor {
 
-void append_json_start(std::string& out, UnitSystem units);
 // Each spectrum: site (null for none), damping, the peak ground values as
 // given, cross-over and corner periods, velocity factors, the periods, and
 // psv, psa and sd, each of ground, median and sigma, in the csv's units.
@@ -21,8 +21,7 @@ void append_json_start(std::string& out, UnitSystem units);
 //                            "psa": [...], "sd": [...], "um": [...]},
 //                 "sigma": {...}}
 // with the yield values and peak deformation of each curve.
-void append_json_spectrum(std::string& out, const Spectrum& spectrum, bool first);
-void append_json_end(std::string& out);
+std::unique_ptr<SpectrumWriter> json_writer(const FormatSettings& settings);
 
 // A string with its quotes, backslashes and control characters escaped;
 // other bytes as they are.

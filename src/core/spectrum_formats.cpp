@@ -1,27 +1,15 @@
 #include "core/spectrum_formats.h"
 
 #include <algorithm>
-#include <iterator>
 
-#include "core/curve_file.h"
 #include "core/csv_format.h"
-#include "core/spectrum_file.h"
+#include "core/curve_file.h"
 #include "core/json_format.h"
+#include "core/spectrum_file.h"
 
 namespace quor {
 
 namespace {
-
-struct FormatName {
-  const char* name;
-  SpectrumFormat format;
-};
-
-constexpr FormatName kFormatNames[] = {{"quor", SpectrumFormat::Quor},
-                                       {"csv", SpectrumFormat::Csv},
-                                       {"json", SpectrumFormat::Json},
-                                       {"opensees", SpectrumFormat::OpenSees},
-                                       {"csi", SpectrumFormat::Csi}};
 
 // The dialogue writes its file in text mode, and outputs here are written
 // as bytes: rows end as a text-mode file's lines do on the host.
@@ -31,66 +19,74 @@ constexpr std::string_view kHostLineEnd = "\r\n";
 constexpr std::string_view kHostLineEnd = "\n";
 #endif
 
-void append_quor_spectrum(std::string& out, const Spectrum& spectrum) {
-  for (const SpectrumRow& row : spectrum.rows) {
-    const std::string text = spectrum_row_text(row);
-    out.append(text, 0, text.size() - 1);  // without its "\n"
-    out += kHostLineEnd;
+// The dialogue's rows: the elastic curves, whatever the request's
+// ductility (the format takes a ductility of 1 only).
+class QuorWriter : public SpectrumWriter {
+ public:
+  void add(std::string& out, const Spectrum& spectrum) override {
+    const Curve* ground = find_curve(spectrum, kGroundCurve, CurveKind::GroundMotion);
+    const Curve* median = find_curve(spectrum, kMedianCurve, CurveKind::Elastic);
+    const Curve* sigma = find_curve(spectrum, kSigmaCurve, CurveKind::Elastic);
+    for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
+      const std::string text = spectrum_row_text({spectrum.periods[i], ground->psv[i], median->psv[i], sigma->psv[i]});
+      out.append(text, 0, text.size() - 1);  // without its "\n"
+      out += kHostLineEnd;
+    }
   }
-}
+};
+
+std::unique_ptr<SpectrumWriter> quor_writer(const FormatSettings&) { return std::make_unique<QuorWriter>(); }
 
 }  // namespace
 
-bool spectrum_format_named(std::string_view name, SpectrumFormat& format) {
-  const FormatName* const end = std::end(kFormatNames);
-  const FormatName* const found =
-      std::find_if(std::begin(kFormatNames), end, [&](const FormatName& entry) { return name == entry.name; });
-  if (found != end) format = found->format;
-  return found != end;
+void SpectrumWriter::start(std::string&) {}
+void SpectrumWriter::finish(std::string&) {}
+
+const std::vector<SpectrumFormat>& spectrum_formats() {
+  static const std::vector<SpectrumFormat> kFormats = {
+      {"quor", "txt", false, false, false, quor_writer},
+      {"csv", "csv", true, false, true, csv_writer},
+      {"json", "json", true, false, true, json_writer},
+      {"opensees", "tcl", false, true, true, opensees_writer},
+      {"csi", "txt", false, true, true, csi_writer},
+  };
+  return kFormats;
 }
 
-const char* spectrum_format_name(SpectrumFormat format) {
-  const FormatName* const end = std::end(kFormatNames);
-  const FormatName* const found =
-      std::find_if(std::begin(kFormatNames), end, [&](const FormatName& entry) { return format == entry.format; });
-  return found != end ? found->name : "";
+const SpectrumFormat* find_spectrum_format(std::string_view name) {
+  const std::vector<SpectrumFormat>& formats = spectrum_formats();
+  const auto found =
+      std::find_if(formats.begin(), formats.end(), [&](const SpectrumFormat& format) { return name == format.name; });
+  return found != formats.end() ? &*found : nullptr;
 }
 
-bool holds_many_spectra(SpectrumFormat format) {
-  return format == SpectrumFormat::Csv || format == SpectrumFormat::Json;
-}
+const SpectrumFormat& quor_format() { return spectrum_formats().front(); }
 
-bool writes_one_curve(SpectrumFormat format) {
-  return format == SpectrumFormat::OpenSees || format == SpectrumFormat::Csi;
-}
-
-const char* spectrum_file_extension(SpectrumFormat format) {
-  switch (format) {
-    case SpectrumFormat::Csv: return "csv";
-    case SpectrumFormat::Json: return "json";
-    case SpectrumFormat::OpenSees: return "tcl";
-    default: return "txt";
+std::string joined_names(const std::vector<std::string>& names, const char* separator, const char* last) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? last : separator;
+    text += names[i];
   }
+  return text;
 }
 
-void append_format_start(std::string& out, SpectrumFormat format, UnitSystem units, bool inelastic) {
-  if (format == SpectrumFormat::Csv) append_csv_header(out, units, inelastic);
-  if (format == SpectrumFormat::Json) append_json_start(out, units);
-}
-
-void append_format_spectrum(std::string& out, SpectrumFormat format, const Spectrum& spectrum, SpectrumCurve curve,
-                            std::size_t index) {
-  switch (format) {
-    case SpectrumFormat::Quor: append_quor_spectrum(out, spectrum); break;
-    case SpectrumFormat::Csv: append_csv_spectrum(out, spectrum); break;
-    case SpectrumFormat::Json: append_json_spectrum(out, spectrum, index == 0); break;
-    case SpectrumFormat::OpenSees: append_opensees_curve(out, spectrum, curve); break;
-    case SpectrumFormat::Csi: append_csi_curve(out, spectrum, curve); break;
+std::string format_names(bool (*keep)(const SpectrumFormat&), const char* separator, const char* last) {
+  std::vector<std::string> names;
+  for (const SpectrumFormat& format : spectrum_formats()) {
+    if (keep(format)) names.emplace_back(format.name);
   }
+  return joined_names(names, separator, last);
 }
 
-void append_format_end(std::string& out, SpectrumFormat format) {
-  if (format == SpectrumFormat::Json) append_json_end(out);
+std::string formatted_spectra(const SpectrumFormat& format, const FormatSettings& settings,
+                              const std::vector<Spectrum>& spectra) {
+  std::string out;
+  const std::unique_ptr<SpectrumWriter> writer = format.writer(settings);
+  writer->start(out);
+  for (const Spectrum& spectrum : spectra) writer->add(out, spectrum);
+  writer->finish(out);
+  return out;
 }
 
 }  // namespace quor

@@ -1,37 +1,66 @@
-// The formats a spectrum is written in, behind one interface: a start,
-// each spectrum in turn, an end, every part appended to a text that the
-// caller writes out as it goes, so that output of any length is streamed.
+// The formats a spectrum is written in, as one table: each row names a
+// format and makes its writer. A writer is given a start, each spectrum in
+// turn and a finish, and appends every part to a text that the caller
+// writes out as it goes, so that output of any length is streamed; it
+// keeps whatever state its format needs between the parts.
 #ifndef QUOR_CORE_SPECTRUM_FORMATS_H_
 #define QUOR_CORE_SPECTRUM_FORMATS_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/spectrum.h"
 
 namespace quor {
 
-// Quor: the dialogue's own file, byte for byte. Csv and Json hold any
-// number of spectra; the others one spectrum (OpenSees and Csi one curve
-// of it) per file.
-enum class SpectrumFormat { Quor, Csv, Json, OpenSees, Csi };
+// What every writer of one output is told.
+struct FormatSettings {
+  UnitSystem units = UnitSystem::English;
+  bool inelastic = false;  // the spectra of this output are inelastic ones
+  // The curve that a format of one curve writes (its design curve: the
+  // yield curve of an inelastic spectrum).
+  std::string curve = kMedianCurve;
+};
 
-// The format's name as a user types it ("quor", "csv", "json",
-// "opensees", "csi"); false for any other text.
-bool spectrum_format_named(std::string_view name, SpectrumFormat& format);
-const char* spectrum_format_name(SpectrumFormat format);
-bool holds_many_spectra(SpectrumFormat format);
-// Formats of one curve cannot hold values that are not finite.
-bool writes_one_curve(SpectrumFormat format);
-// The file name extension of a spectrum in a folder of many, without the dot.
-const char* spectrum_file_extension(SpectrumFormat format);
+class SpectrumWriter {
+ public:
+  SpectrumWriter() = default;
+  SpectrumWriter(const SpectrumWriter&) = delete;
+  SpectrumWriter& operator=(const SpectrumWriter&) = delete;
+  virtual ~SpectrumWriter() = default;
+  virtual void start(std::string& out);
+  virtual void add(std::string& out, const Spectrum& spectrum) = 0;
+  virtual void finish(std::string& out);
+};
 
-// `inelastic`: the spectra of this output are inelastic ones.
-void append_format_start(std::string& out, SpectrumFormat format, UnitSystem units, bool inelastic = false);
-// `index` counts the spectra already written to this output.
-void append_format_spectrum(std::string& out, SpectrumFormat format, const Spectrum& spectrum, SpectrumCurve curve,
-                            std::size_t index);
-void append_format_end(std::string& out, SpectrumFormat format);
+struct SpectrumFormat {
+  const char* name;       // as a user types it
+  const char* extension;  // of its files in a folder of many, without the dot
+  bool many_spectra;      // one output holds any number of spectra
+  bool one_curve;         // one curve of one spectrum, finite numbers only
+  bool ductility;         // holds a ductility other than 1
+  std::unique_ptr<SpectrumWriter> (*writer)(const FormatSettings& settings);
+};
+
+// Every format, the dialogue's own file first.
+const std::vector<SpectrumFormat>& spectrum_formats();
+// Null for a name that is no format's.
+const SpectrumFormat* find_spectrum_format(std::string_view name);
+// The dialogue's file, byte for byte: rows end as a text-mode file's lines
+// do on the host.
+const SpectrumFormat& quor_format();
+
+// The names of the formats for which `keep` holds, in the table's order,
+// joined by `separator` and the last two by `last` ("csv, json or csi").
+std::string format_names(bool (*keep)(const SpectrumFormat&), const char* separator, const char* last);
+// The names in a message or a usage line: `names` joined the same way.
+std::string joined_names(const std::vector<std::string>& names, const char* separator, const char* last);
+
+// All of `spectra` in one format, as one text.
+std::string formatted_spectra(const SpectrumFormat& format, const FormatSettings& settings,
+                              const std::vector<Spectrum>& spectra);
 
 }  // namespace quor
 

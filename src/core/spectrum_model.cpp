@@ -19,56 +19,59 @@ constexpr double kUpperCorner = 33;
 constexpr double kFirstPeriod = 0.01;
 constexpr double kLastPeriodLimit = 52;
 
-// A straight line on log-log axes from (t0, p0) to (t1, p1), at period.
-double log_log_line(double t0, double p0, double t1, double p1, double period) {
-  const double slope = portable_log(p1 / p0) / portable_log(t1 / t0);
+// The log-log slope from (t0, p0) to (t1, p1).
+double log_log_slope(double t0, double p0, double t1, double p1) {
+  return portable_log(p1 / p0) / portable_log(t1 / t0);
+}
+
+// The line of that slope through (t0, p0), at period.
+double log_log_line(double t0, double p0, double slope, double period) {
   return portable_pow(period / t0, slope) * p0;
 }
 
-double lower_transition(const DesignInput& in, double alpha, double period) {
-  const PeriodBounds& b = in.bounds;
-  const double p0 = (in.peak_accel * b.ta) / kTwoPi;
-  const double p1 = ((in.peak_accel * b.tb) / kTwoPi) * alpha;
-  return log_log_line(b.ta, p0, b.tb, p1, period);
-}
-
-double upper_transition(const DesignInput& in, double alpha, double period) {
-  const PeriodBounds& b = in.bounds;
-  const double p0 = ((alpha * in.peak_displacement) * kTwoPi) / b.te;
-  const double p1 = (in.peak_displacement * kTwoPi) / b.tf;
-  return log_log_line(b.te, p0, b.tf, p1, period);
-}
-
-double ground_motion(const DesignInput& in, SpectrumBand band, double period) {
-  switch (band) {
-    case SpectrumBand::GroundAcceleration:
-    case SpectrumBand::LowerTransition:
-    case SpectrumBand::AmplifiedAcceleration:
-      return (in.peak_accel * period) / kTwoPi;
-    case SpectrumBand::AmplifiedVelocity:
-      return in.peak_velocity;
-    default:
-      return (in.peak_displacement * kTwoPi) / period;
-  }
-}
-
-// The amplified value of one column, for the velocity factor alpha.
-double design_value(const DesignInput& in, SpectrumBand band, double ground, double alpha, double period) {
-  switch (band) {
-    case SpectrumBand::LowerTransition: return lower_transition(in, alpha, period);
-    case SpectrumBand::AmplifiedAcceleration: return ground * alpha;
-    case SpectrumBand::AmplifiedVelocity: return in.peak_velocity * alpha;
-    case SpectrumBand::AmplifiedDisplacement: return ground * alpha;
-    case SpectrumBand::UpperTransition: return upper_transition(in, alpha, period);
-    default: return ground;
-  }
+GroundMotion motion_of(const DesignInput& input) {
+  GroundMotion motion;
+  motion.units = unit_system(input);
+  motion.acceleration = input.peak_accel;
+  motion.velocity = input.peak_velocity;
+  motion.displacement = input.peak_displacement;
+  motion.damping = input.damping_ratio;
+  motion.bounds = input.bounds;
+  motion.factors = input.factors;
+  return motion;
 }
 
 }  // namespace
 
+double computing_acceleration(UnitSystem units, double typed) {
+  return units == UnitSystem::English ? typed * kInchesPerSecondSquaredPerG : typed;
+}
+
+double computing_displacement(UnitSystem units, double typed) {
+  return units == UnitSystem::English ? typed : typed / kMillimetresPerMetre;
+}
+
+GroundMotion ground_motion(UnitSystem units, double acceleration, double velocity, double displacement,
+                           double damping) {
+  GroundMotion motion;
+  motion.units = units;
+  motion.acceleration = computing_acceleration(units, acceleration);
+  motion.velocity = velocity;
+  motion.displacement = computing_displacement(units, displacement);
+  motion.damping = damping;
+  set_crossover_periods(motion.bounds, motion.acceleration, motion.velocity, motion.displacement);
+  set_corner_periods(motion.bounds);
+  motion.factors = amplification_factors(damping);
+  return motion;
+}
+
+void set_crossover_periods(PeriodBounds& bounds, double acceleration, double velocity, double displacement) {
+  bounds.t1 = (kTwoPi * velocity) / acceleration;
+  bounds.t2 = (kTwoPi * displacement) / velocity;
+}
+
 void compute_crossover_periods(DesignInput& input) {
-  input.bounds.t1 = (kTwoPi * input.peak_velocity) / input.peak_accel;
-  input.bounds.t2 = (kTwoPi * input.peak_displacement) / input.peak_velocity;
+  set_crossover_periods(input.bounds, input.peak_accel, input.peak_velocity, input.peak_displacement);
 }
 
 void set_corner_periods(PeriodBounds& b) {
@@ -85,11 +88,15 @@ bool period_bounds_accepted(const PeriodBounds& b) {
   return b.t2 >= b.t1 && b.t2 <= b.tf && b.t1 >= b.ta;
 }
 
-void compute_amplification(DesignInput& input) {
-  const double x = portable_log(input.damping_ratio * 100);
-  input.factors.velocity_median = 2.31 - 0.41 * x;
-  input.factors.velocity_sigma = 3.38 - 0.67 * x;
+AmplificationFactors amplification_factors(double damping_ratio) {
+  const double x = portable_log(damping_ratio * 100);
+  AmplificationFactors factors;
+  factors.velocity_median = 2.31 - 0.41 * x;
+  factors.velocity_sigma = 3.38 - 0.67 * x;
+  return factors;
 }
+
+void compute_amplification(DesignInput& input) { input.factors = amplification_factors(input.damping_ratio); }
 
 SpectrumBand spectrum_band(const PeriodBounds& b, double period) {
   if (period <= b.ta) return SpectrumBand::GroundAcceleration;
@@ -101,13 +108,52 @@ SpectrumBand spectrum_band(const PeriodBounds& b, double period) {
   return SpectrumBand::GroundDisplacement;
 }
 
+AmplifiedCurve amplified_curve(const GroundMotion& m, double alpha) {
+  const PeriodBounds& b = m.bounds;
+  AmplifiedCurve curve;
+  curve.alpha = alpha;
+  curve.lower_start = (m.acceleration * b.ta) / kTwoPi;
+  const double lower_end = ((m.acceleration * b.tb) / kTwoPi) * alpha;
+  curve.lower_slope = log_log_slope(b.ta, curve.lower_start, b.tb, lower_end);
+  curve.upper_start = ((alpha * m.displacement) * kTwoPi) / b.te;
+  const double upper_end = (m.displacement * kTwoPi) / b.tf;
+  curve.upper_slope = log_log_slope(b.te, curve.upper_start, b.tf, upper_end);
+  return curve;
+}
+
+double ground_psv(const GroundMotion& m, SpectrumBand band, double period) {
+  switch (band) {
+    case SpectrumBand::GroundAcceleration:
+    case SpectrumBand::LowerTransition:
+    case SpectrumBand::AmplifiedAcceleration:
+      return (m.acceleration * period) / kTwoPi;
+    case SpectrumBand::AmplifiedVelocity:
+      return m.velocity;
+    default:
+      return (m.displacement * kTwoPi) / period;
+  }
+}
+
+double amplified_psv(const GroundMotion& m, const AmplifiedCurve& c, SpectrumBand band, double ground,
+                     double period) {
+  switch (band) {
+    case SpectrumBand::LowerTransition: return log_log_line(m.bounds.ta, c.lower_start, c.lower_slope, period);
+    case SpectrumBand::AmplifiedAcceleration: return ground * c.alpha;
+    case SpectrumBand::AmplifiedVelocity: return m.velocity * c.alpha;
+    case SpectrumBand::AmplifiedDisplacement: return ground * c.alpha;
+    case SpectrumBand::UpperTransition: return log_log_line(m.bounds.te, c.upper_start, c.upper_slope, period);
+    default: return ground;
+  }
+}
+
 SpectrumRow spectrum_row(const DesignInput& input, double period) {
-  const SpectrumBand band = spectrum_band(input.bounds, period);
+  const GroundMotion motion = motion_of(input);
+  const SpectrumBand band = spectrum_band(motion.bounds, period);
   SpectrumRow row;
   row.period = period;
-  row.ground = ground_motion(input, band, period);
-  row.median = design_value(input, band, row.ground, input.factors.velocity_median, period);
-  row.sigma = design_value(input, band, row.ground, input.factors.velocity_sigma, period);
+  row.ground = ground_psv(motion, band, period);
+  row.median = amplified_psv(motion, amplified_curve(motion, input.factors.velocity_median), band, row.ground, period);
+  row.sigma = amplified_psv(motion, amplified_curve(motion, input.factors.velocity_sigma), band, row.ground, period);
   return row;
 }
 

@@ -16,6 +16,7 @@
 #include "core/spectrum_formats.h"
 #include "core/spectrum_model.h"
 #include "core/spectrum.h"
+#include "core/spectrum_plan.h"
 #include "plot/spectrum_plot.h"
 #include "plot/quor_file_reader.h"
 
@@ -75,32 +76,31 @@ std::string rejection_reason(const PeriodBounds& b) {
          "times displacement.";
 }
 
-// Each comma-separated ratio read and its spectrum computed; returns the
-// reason when one cannot be used.
-std::string read_damping_ratios(const PageInput& page, UnitSystem units, SpectrumRequest request,
-                                std::vector<Spectrum>& spectra, std::vector<std::string>& labels) {
+// Each comma-separated ratio read as typed, then taken as quor-spectrum
+// takes a list; returns the reason when one cannot be used.
+std::string read_damping_ratios(const PageInput& page, std::vector<double>& dampings,
+                                std::vector<std::string>& labels) {
   std::string_view rest = page.damping;
   for (int number = 1;; ++number) {
     const auto comma = rest.find(',');
     const std::string_view label = trimmed(rest.substr(0, comma));
-    if (spectra.size() == kMaxDampingRatios) {
+    if (dampings.size() == kMaxDampingRatios) {
       return "At most " + std::to_string(kMaxDampingRatios) + " damping ratios can be shown at once.";
     }
     const bool only = number == 1 && comma == std::string_view::npos;
-    std::string why = unread_field(only ? "damping ratio" : "damping ratio " + std::to_string(number), label,
-                                   request.damping);
+    double typed = 0;
+    std::string why = unread_field(only ? "damping ratio" : "damping ratio " + std::to_string(number), label, typed);
     if (!why.empty()) return why;
-    spectra.emplace_back();
-    (void)compute_spectrum(units, request, spectra.back());  // the check does not look at the damping
+    if (!read_list_item(label, "damping ratio", dampings, why)) return "The " + why + ".";
     labels.emplace_back(label);
     if (comma == std::string_view::npos) return "";
     rest.remove_prefix(comma + 1);
   }
 }
 
-// The ductility factors read, each accepted and taken by the construction
-// at these bounds; returns the reason when one is not.
-std::string read_ductilities(const PageInput& page, const PeriodBounds& bounds, std::vector<double>& ductilities) {
+// The ductility factors read as typed, then taken as quor-spectrum takes
+// them; returns the reason when one is not.
+std::string read_ductilities(const PageInput& page, std::vector<double>& ductilities) {
   std::string_view rest = page.ductility;
   if (trimmed(rest).empty()) return "";
   for (int number = 1;; ++number) {
@@ -110,47 +110,35 @@ std::string read_ductilities(const PageInput& page, const PeriodBounds& bounds, 
       return "At most " + std::to_string(kMaxDuctilities) + " ductility factors can be shown at once.";
     }
     const bool only = number == 1 && comma == std::string_view::npos;
-    const std::string name = only ? "ductility factor" : "ductility factor " + std::to_string(number);
-    double mu = 0;
-    std::string why = unread_field(name, text, mu);
+    double typed = 0;
+    std::string why =
+        unread_field(only ? "ductility factor" : "ductility factor " + std::to_string(number), text, typed);
     if (!why.empty()) return why;
-    if (!ductility_accepted(mu)) {
-      return "The " + name + " " + quoted(text) + " is not " + kDuctilityRequirement + ".";
+    if (!read_list_item(text, "ductility", ductilities, why) || !check_ductility(ductilities.back(), why)) {
+      return "The " + why + ".";
     }
-    const DuctilityBounds applied = ductility_bounds(bounds, mu);
-    if (!ductility_applies(applied)) return "The " + name + " " + quoted(text) + ": " + ductility_refusal(applied);
-    ductilities.push_back(mu);
     if (comma == std::string_view::npos) return "";
     rest.remove_prefix(comma + 1);
   }
 }
 
-// Each elastic spectrum, or each at each ductility, in quor-spectrum's order.
-std::vector<Spectrum> csv_spectra(UnitSystem units, const std::vector<Spectrum>& elastic,
-                                  const std::vector<double>& ductilities) {
-  if (ductilities.empty()) return elastic;
-  std::vector<Spectrum> spectra;
-  for (const Spectrum& spectrum : elastic) {
-    for (const double mu : ductilities) {
-      SpectrumRequest request = spectrum.request;
-      request.inelastic = true;
-      request.ductility = mu;
-      spectra.emplace_back();
-      (void)compute_spectrum(units, request, spectra.back());
-    }
+// The file quor writes for this spectrum, with "\n" line ends on every
+// platform.
+std::string dialogue_file(const Spectrum& spectrum) {
+  const std::vector<Curve>& c = spectrum.curves;
+  std::string file;
+  for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
+    file += spectrum_row_text({spectrum.periods[i], c[0].psv[i], c[1].psv[i], c[2].psv[i]});
   }
-  return spectra;
+  return file;
 }
 
-std::string all_in_format(SpectrumFormat format, UnitSystem units, const std::vector<Spectrum>& spectra,
-                          bool inelastic) {
-  std::string out;
-  append_format_start(out, format, units, inelastic);
+std::vector<Spectrum> computed_spectra(const PlanSettings& settings, const SiteLine& site) {
+  std::vector<Spectrum> spectra(spectra_per_site(settings));
   for (std::size_t i = 0; i < spectra.size(); ++i) {
-    append_format_spectrum(out, format, spectra[i], SpectrumCurve::Median, i);
+    (void)compute_spectrum(settings.units, planned_request(settings, site, i), spectra[i]);
   }
-  append_format_end(out, format);
-  return out;
+  return spectra;
 }
 
 // Elastic spectra are labelled by the ratio as typed; inelastic ones as
@@ -159,32 +147,29 @@ std::vector<SpectrumTable> plot_tables(const std::vector<Spectrum>& spectra, con
                                        bool inelastic) {
   std::vector<SpectrumTable> tables;
   for (std::size_t i = 0; i < spectra.size(); ++i) {
-    if (inelastic) {
-      tables.push_back(computed_spectrum_table(spectra[i]));
-      continue;
-    }
-    SpectrumTable table;
-    table.name = "\u03b6 = " + labels[i];
-    table.rows.assign(spectra[i].rows.begin(), spectra[i].rows.end());
-    tables.push_back(table);
+    tables.push_back(computed_spectrum_table(spectra[i]));
+    if (!inelastic) tables.back().name = "\u03b6 = " + labels[i];
   }
   return tables;
 }
 
-void set_outputs(const PageInput& page, UnitSystem units, const std::vector<Spectrum>& spectra,
-                 const std::vector<std::string>& labels, const std::vector<double>& ductilities,
-                 PageResult& result) {
+void set_outputs(const PageInput& page, const PlanSettings& settings, const SiteLine& site,
+                 const std::vector<std::string>& labels, PageResult& result) {
+  PlanSettings elastic = settings;
+  elastic.ductilities.clear();
+  const std::vector<Spectrum> spectra = computed_spectra(elastic, site);
   for (std::size_t i = 0; i < spectra.size(); ++i) {
-    std::string file;
-    for (const SpectrumRow& row : spectra[i].rows) file += spectrum_row_text(row);
-    result.spectra.push_back({labels[i], file});
+    result.spectra.push_back({labels[i], dialogue_file(spectra[i])});
   }
-  const bool inelastic = !ductilities.empty();
-  const std::vector<Spectrum> drawn = csv_spectra(units, spectra, ductilities);
-  result.csv = all_in_format(SpectrumFormat::Csv, units, drawn, inelastic);
-  result.json = all_in_format(SpectrumFormat::Json, units, drawn, inelastic);
+  const bool inelastic = !settings.ductilities.empty();
+  const std::vector<Spectrum> drawn = inelastic ? computed_spectra(settings, site) : spectra;
+  FormatSettings format;
+  format.units = settings.units;
+  format.inelastic = inelastic;
+  result.csv = formatted_spectra(*find_spectrum_format("csv"), format, drawn);
+  result.json = formatted_spectra(*find_spectrum_format("json"), format, drawn);
   PlotOptions options;
-  options.units = units;
+  options.units = settings.units;
   if (!plot_form_named(page.form, options.form)) options.form = PlotForm::Tripartite;
   result.svg = spectrum_svg(plot_tables(drawn, labels, inelastic), options);
 }
@@ -193,28 +178,35 @@ void set_outputs(const PageInput& page, UnitSystem units, const std::vector<Spec
 
 PageResult compute_page(const PageInput& page) {
   PageResult result;
-  const UnitSystem units = page.units == 1 ? UnitSystem::English : UnitSystem::Metric;
-  SpectrumRequest request;
-  const std::string unread = read_peak_values(page, request);
-  const PeriodBounds bounds = design_input(units, request).bounds;
+  PlanSettings settings;
+  settings.units = page.units == 1 ? UnitSystem::English : UnitSystem::Metric;
+  SiteLine site;
+  const std::string unread = read_peak_values(page, site.request);
+  const SpectrumRequest& r = site.request;
+  const PeriodBounds bounds = ground_motion(settings.units, r.acceleration, r.velocity, r.displacement, 0).bounds;
   result.t1 = format_fixed(bounds.t1, 8, 3);
   result.t2 = format_fixed(bounds.t2, 8, 3);
   if (!period_bounds_accepted(bounds)) {
     result.reason = unread.empty() ? rejection_reason(bounds) : unread;
     return result;
   }
-  std::vector<Spectrum> spectra;
   std::vector<std::string> labels;
-  std::vector<double> ductilities;
-  std::string why = read_damping_ratios(page, units, request, spectra, labels);
-  if (why.empty()) why = read_ductilities(page, bounds, ductilities);
+  settings.dampings.clear();
+  std::string why = read_damping_ratios(page, settings.dampings, labels);
+  if (why.empty()) why = read_ductilities(page, settings.ductilities);
+  if (why.empty()) {
+    SitesInMemory sites({site});
+    InputErrors errors;
+    check_plan(sites, settings, errors);
+    if (errors.count > 0) why = "The " + errors.shown.front() + ".";
+  }
   if (!why.empty()) {
     result.status = PageStatus::Unreadable;
     result.reason = why;
     return result;
   }
   result.status = PageStatus::Accepted;
-  set_outputs(page, units, spectra, labels, ductilities, result);
+  set_outputs(page, settings, site, labels, result);
   return result;
 }
 

@@ -43,11 +43,13 @@ bool parse_side(const std::string& text, int& side) {
 }  // namespace
 
 bool image_format_named(const std::string& name, ImageFormat& format) {
-  if (name == "svg") format = ImageFormat::Svg;
-  else if (name == "png") format = ImageFormat::Png;
-  else if (name == "pdf") format = ImageFormat::Pdf;
-  else return false;
-  return true;
+  static constexpr ImageFormat kFormats[] = {ImageFormat::Svg, ImageFormat::Png, ImageFormat::Pdf};
+  for (std::size_t i = 0; i < sizeof kFormats / sizeof kFormats[0]; ++i) {
+    if (name != kImageFormatNames[i]) continue;
+    format = kFormats[i];
+    return true;
+  }
+  return false;
 }
 
 bool image_format_of_extension(const std::string& path, ImageFormat& format) {

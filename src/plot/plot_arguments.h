@@ -13,6 +13,8 @@
 namespace quor {
 
 // svg, png or pdf; `format` is left as it was for any other name.
+// The image formats as a user types them, in the order of ImageFormat.
+inline constexpr const char* kImageFormatNames[] = {"svg", "png", "pdf"};
 bool image_format_named(const std::string& name, ImageFormat& format);
 // The format an output file's extension names, in any letter case; false
 // when it names none.

@@ -29,7 +29,7 @@ constexpr double kBottomMargin = 70;
 const PlotArea kTripartiteRoom = {90, 70, 680, 680};
 const PlotArea kLinearRoom = {90, 70, 680, 520};
 
-struct CurveKind {
+struct DrawnCurve {
   const char* key;
   const char* label;
   double SpectrumRow::*value;
@@ -37,7 +37,7 @@ struct CurveKind {
   const char* dash;
   double width;
 };
-const CurveKind kKinds[] = {
+const DrawnCurve kKinds[] = {
     {"ground", "ground motion", &SpectrumRow::ground, &CurveChoice::ground, "7 4", 1.6},
     {"median", "median", &SpectrumRow::median, &CurveChoice::median, "", 2.4},
     {"sigma", "one sigma", &SpectrumRow::sigma, &CurveChoice::sigma, "2 3", 2.0},
@@ -62,7 +62,7 @@ struct CurveStyle {
   double width;
 };
 
-CurveStyle spectrum_style(std::size_t spectrum, const CurveKind& kind) {
+CurveStyle spectrum_style(std::size_t spectrum, const DrawnCurve& kind) {
   const char* colour = kPalette[spectrum % kColours];
   const std::size_t pattern = (spectrum / kColours) % kPatternCount;
   if (pattern == 0 || kind.value == &SpectrumRow::ground) return {colour, kind.dash, kind.width};
@@ -168,7 +168,7 @@ Frame frame_for(const std::vector<SpectrumTable>& tables, const PlotOptions& o) 
   Extent ex, ey;
   for (const SpectrumTable& table : tables) {
     for (const SpectrumRow& row : table.rows) {
-      for (const CurveKind& kind : kKinds) {
+      for (const DrawnCurve& kind : kKinds) {
         if (!(o.curves.*kind.chosen) || !point_drawable(o, row.period, row.*kind.value)) continue;
         const auto [x, y] = point_of(o, row.period, row.*kind.value);
         ex.add(x);
@@ -212,7 +212,7 @@ std::string curve_element(const Frame& f, const SpectrumTable& table, PointOf po
          " stroke-linejoin=\"round\" clip-path=\"url(#plot-area)\"/>\n";
 }
 
-std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const CurveKind& kind,
+std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const DrawnCurve& kind,
                        const CurveStyle& style, const std::string& data) {
   const auto point = [&](const SpectrumRow& row, double& x, double& y) {
     if (!point_drawable(o, row.period, row.*kind.value)) return false;
@@ -241,7 +241,7 @@ std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, con
   }
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const std::string data = " data-spectrum=\"" + std::to_string(i) + "\" data-file=\"" + xml_text(tables[i].name) + "\"";
-    for (const CurveKind& kind : kKinds) {
+    for (const DrawnCurve& kind : kKinds) {
       if (!(o.curves.*kind.chosen) || (shared && kind.value == &SpectrumRow::ground)) continue;
       svg += curve_path(f, o, tables[i], kind, spectrum_style(i, kind), data);
     }
@@ -284,9 +284,9 @@ std::string period_lines(const Frame& f, UnitSystem units) {
 
 // The curve a spectrum's legend swatch shows: its median when drawn, else
 // the first other curve of its own; null when it has none of its own.
-const CurveKind* swatch_kind(const PlotOptions& o, bool shared) {
-  static const CurveKind* const kOrder[] = {&kKinds[1], &kKinds[2], &kKinds[0]};
-  const auto own = [&](const CurveKind* kind) {
+const DrawnCurve* swatch_kind(const PlotOptions& o, bool shared) {
+  static const DrawnCurve* const kOrder[] = {&kKinds[1], &kKinds[2], &kKinds[0]};
+  const auto own = [&](const DrawnCurve* kind) {
     return o.curves.*kind->chosen && !(shared && kind->value == &SpectrumRow::ground);
   };
   const auto found = std::find_if(std::begin(kOrder), std::end(kOrder), own);
@@ -296,13 +296,13 @@ const CurveKind* swatch_kind(const PlotOptions& o, bool shared) {
 std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables, const PlotOptions& o,
                                         bool shared) {
   std::vector<LegendEntry> entries;
-  if (const CurveKind* kind = swatch_kind(o, shared)) {
+  if (const DrawnCurve* kind = swatch_kind(o, shared)) {
     for (std::size_t i = 0; i < tables.size(); ++i) {
       const CurveStyle style = spectrum_style(i, *kind);
       entries.push_back({tables[i].name, "legend-spectrum", style.colour, style.dash, style.width});
     }
   }
-  for (const CurveKind& kind : kKinds) {
+  for (const DrawnCurve& kind : kKinds) {
     if (!(o.curves.*kind.chosen)) continue;
     const bool common = shared && kind.value == &SpectrumRow::ground;
     entries.push_back({common ? std::string("common ") + kind.label : kind.label, "legend-key",
@@ -368,12 +368,13 @@ SpectrumTable computed_spectrum_table(const Spectrum& spectrum) {
   SpectrumTable table;
   table.name = request.inelastic ? inelastic_spectrum_label(request.site, request.damping, request.ductility)
                                  : spectrum_label(request.site, request.damping);
-  table.rows.assign(spectrum.rows.begin(), spectrum.rows.end());
   table.inelastic = request.inelastic;
   table.ductility = request.ductility;
-  for (std::size_t row = 0; row < table.rows.size(); ++row) {
-    table.rows[row].median = design_psv(spectrum, row, SpectrumCurve::Median);
-    table.rows[row].sigma = design_psv(spectrum, row, SpectrumCurve::Sigma);
+  const Curve* ground = design_curve(spectrum, kGroundCurve);
+  const Curve* median = design_curve(spectrum, kMedianCurve);
+  const Curve* sigma = design_curve(spectrum, kSigmaCurve);
+  for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
+    table.rows.push_back({spectrum.periods[i], ground->psv[i], median->psv[i], sigma->psv[i]});
   }
   table.source = (request.site.empty() ? "" : "site " + request.site + ", ") + "damping " + shortest(request.damping) +
                  (request.inelastic ? ", ductility " + shortest(request.ductility) : "");
@@ -428,7 +429,7 @@ std::vector<std::string> skipped_value_warnings(const SpectrumTable& table, cons
     if (!period_drawable(options, table.rows[i].period) && count++ == 0) first = static_cast<int>(i) + 1;
   }
   warn("period", count, first);
-  for (const CurveKind& kind : kKinds) {
+  for (const DrawnCurve& kind : kKinds) {
     if (!(options.curves.*kind.chosen)) continue;
     count = 0;
     for (std::size_t i = 0; i < table.rows.size(); ++i) {

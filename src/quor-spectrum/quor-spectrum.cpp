@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/shortest_number.h"
 #include "core/sites_file.h"
 #include "core/spectrum_formats.h"
+#include "core/spectrum_plan.h"
 #include "core/system_error.h"
 #include "plot/quor_file_reader.h"
 #include "plot/spectrum_plot.h"
@@ -38,104 +40,41 @@ constexpr const char* kStandardInput = "-";
 
 void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-spectrum: %s\n", message.c_str()); }
 
-// The spectra to compute: each site at each damping ratio, or each site at
-// its own damping ratio from the sites file; each of these at each
-// ductility, when there are any.
-struct SpectrumPlan {
-  UnitSystem units = UnitSystem::English;
-  std::deque<SiteLine> sites;  // one site without a name when there is no sites file
-  std::vector<double> dampings;
-  bool site_dampings = false;
-  std::vector<double> ductilities;  // none: elastic spectra
-  std::string source;  // how messages name the sites file; empty for none
+// The run's spectra: the plan's settings and its sites.
+struct RunPlan {
+  PlanSettings settings;
+  std::unique_ptr<SiteSource> sites;
 };
 
-std::size_t dampings_per_site(const SpectrumPlan& plan) { return plan.site_dampings ? 1 : plan.dampings.size(); }
-
-std::size_t ductilities_per_damping(const SpectrumPlan& plan) {
-  return plan.ductilities.empty() ? 1 : plan.ductilities.size();
-}
-
-std::size_t spectra_per_site(const SpectrumPlan& plan) {
-  return dampings_per_site(plan) * ductilities_per_damping(plan);
-}
-
-std::size_t spectrum_count(const SpectrumPlan& plan) { return plan.sites.size() * spectra_per_site(plan); }
-
-SpectrumRequest planned_request(const SpectrumPlan& plan, std::size_t index) {
-  const std::size_t per_site = spectra_per_site(plan);
-  const std::size_t per_damping = ductilities_per_damping(plan);
-  SpectrumRequest request = plan.sites[index / per_site].request;
-  if (!plan.site_dampings) request.damping = plan.dampings[index % per_site / per_damping];
-  if (!plan.ductilities.empty()) {
-    request.inelastic = true;
-    request.ductility = plan.ductilities[index % per_damping];
+// Each spectrum of the plan in order, with its index, to `use`.
+template <typename Use>
+void for_each_spectrum(RunPlan& plan, Use use) {
+  plan.sites->rewind();
+  SiteLine site;
+  std::size_t index = 0;
+  const std::size_t per_site = spectra_per_site(plan.settings);
+  while (plan.sites->next(site)) {
+    for (std::size_t d = 0; d < per_site; ++d) use(planned_request(plan.settings, site, d), index++);
   }
-  return request;
 }
 
-// "sites.csv line 3: site A: ", or nothing for a spectrum of no site.
-std::string where(const SpectrumPlan& plan, const SiteLine& site) {
-  if (plan.source.empty()) return "";
-  return plan.source + " line " + std::to_string(site.line) + ": site " + site.request.site + ": ";
-}
-
-bool read_sites(const SpectrumCommandLine& command, SpectrumPlan& plan, InputErrors& errors) {
+bool read_sites(const SpectrumCommandLine& command, RunPlan& plan, InputErrors& errors) {
   const bool from_stdin = command.sites == kStandardInput;
-  plan.source = from_stdin ? "standard input" : printable(command.sites);
+  plan.settings.source = from_stdin ? "standard input" : printable(command.sites);
   std::FILE* in = from_stdin ? stdin : std::fopen(command.sites.c_str(), "rb");
   if (in == nullptr) {
-    complain("cannot open " + plan.source + ": " + error_reason(last_error()));
+    complain("cannot open " + plan.settings.source + ": " + error_reason(last_error()));
     return false;
   }
   SitesFile file;
-  read_sites_file(in, plan.source, file, errors);
+  read_sites_file(in, plan.settings.source, file, errors);
   if (!from_stdin) (void)std::fclose(in);
   if (file.has_damping && command.damping_given) {
-    add_input_error(errors, plan.source + ": the file has a damping column: leave out --damping");
+    add_input_error(errors, plan.settings.source + ": the file has a damping column: leave out --damping");
   }
-  plan.sites = std::move(file.sites);
-  plan.site_dampings = file.has_damping;
+  plan.sites = std::make_unique<SitesInMemory>(std::move(file.sites));
+  plan.settings.site_dampings = file.has_damping;
   return true;
-}
-
-// The inelastic construction covers every ductility asked for at this
-// site's periods (they do not depend on the damping).
-bool check_ductilities(const SpectrumPlan& plan, const SiteLine& site, const PeriodBounds& bounds,
-                       InputErrors& errors) {
-  bool applies = true;
-  for (const double mu : plan.ductilities) {
-    const DuctilityBounds ductility = ductility_bounds(bounds, mu);
-    if (ductility_applies(ductility)) continue;
-    add_input_error(errors, where(plan, site) + "ductility " + shortest(mu) + ": " + ductility_refusal(ductility));
-    applies = false;
-  }
-  return applies;
-}
-
-// Every spectrum passes the dialogue's input check and the inelastic
-// construction, and a format of one curve gets finite values only.
-void check_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command, InputErrors& errors) {
-  const std::size_t per_site = spectra_per_site(plan);
-  Spectrum spectrum;
-  for (std::size_t s = 0; s < plan.sites.size(); ++s) {
-    const SiteLine& site = plan.sites[s];
-    const DesignInput design = design_input(plan.units, site.request);
-    if (!period_bounds_accepted(design.bounds)) {
-      add_input_error(errors, where(plan, site) + "input error: " + rejection_text(design.bounds));
-      continue;
-    }
-    if (!check_ductilities(plan, site, design.bounds, errors)) continue;
-    if (command.draws || !writes_one_curve(command.format)) continue;
-    for (std::size_t d = 0; d < per_site; ++d) {
-      const SpectrumRequest request = planned_request(plan, s * per_site + d);
-      (void)compute_spectrum(plan.units, request, spectrum);
-      if (curve_is_finite(spectrum, command.curve)) continue;
-      add_input_error(errors, where(plan, site) + "damping " + shortest(request.damping) + ": the " +
-                                  curve_name(command.curve) + " curve is not finite at every period, and " +
-                                  spectrum_format_name(command.format) + " files hold finite numbers only");
-    }
-  }
 }
 
 bool report(const InputErrors& errors) {
@@ -189,26 +128,48 @@ bool finish_output(Output& out) {
   return error == 0;
 }
 
-// Spectra first to end - 1 of the plan, into one output.
-bool write_spectra(const SpectrumPlan& plan, const SpectrumCommandLine& command, const std::string& path,
-                   std::size_t first, std::size_t end) {
+FormatSettings format_settings(const RunPlan& plan, const SpectrumCommandLine& command) {
+  FormatSettings settings;
+  settings.units = plan.settings.units;
+  settings.inelastic = !plan.settings.ductilities.empty();
+  settings.curve = command.curve;
+  return settings;
+}
+
+// Every spectrum of the plan into one output.
+bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command) {
   Output out;
-  if (!open_output(out, path)) return false;
+  if (!open_output(out, command.output)) return false;
   std::string text;
-  append_format_start(text, command.format, plan.units, !plan.ductilities.empty());
+  const std::unique_ptr<SpectrumWriter> writer = command.format->writer(format_settings(plan, command));
+  writer->start(text);
   Spectrum spectrum;
-  for (std::size_t i = first; i < end; ++i) {
-    (void)compute_spectrum(plan.units, planned_request(plan, i), spectrum);
-    append_format_spectrum(text, command.format, spectrum, command.curve, i - first);
+  for_each_spectrum(plan, [&](const SpectrumRequest& request, std::size_t) {
+    (void)compute_spectrum(plan.settings.units, request, spectrum);
+    writer->add(text, spectrum);
     write_output(out, text);
-  }
-  append_format_end(text, command.format);
+  });
+  writer->finish(text);
   write_output(out, text);
   return finish_output(out);
 }
 
-std::string path_in_folder(const SpectrumPlan& plan, const SpectrumCommandLine& command, std::size_t index) {
-  const std::string name = spectrum_file_name(planned_request(plan, index), spectrum_file_extension(command.format));
+// One spectrum into the file at `path`.
+bool write_spectrum_file(const RunPlan& plan, const SpectrumCommandLine& command, const Spectrum& spectrum,
+                         const std::string& path) {
+  Output out;
+  if (!open_output(out, path)) return false;
+  std::string text;
+  const std::unique_ptr<SpectrumWriter> writer = command.format->writer(format_settings(plan, command));
+  writer->start(text);
+  writer->add(text, spectrum);
+  writer->finish(text);
+  write_output(out, text);
+  return finish_output(out);
+}
+
+std::string path_in_folder(const SpectrumCommandLine& command, const SpectrumRequest& request) {
+  const std::string name = spectrum_file_name(request, command.format->extension);
   return (std::filesystem::path(command.output) / name).string();
 }
 
@@ -224,8 +185,8 @@ bool prepare_folder(const SpectrumCommandLine& command) {
   const std::filesystem::file_status status = std::filesystem::status(command.output, error);
   if (std::filesystem::is_directory(status)) return true;
   if (std::filesystem::exists(status)) {
-    complain(printable(command.output) + " is not a folder: several spectra in " +
-             spectrum_format_name(command.format) + " format go to a folder, one file each");
+    complain(printable(command.output) + " is not a folder: several spectra in " + command.format->name +
+             " format go to a folder, one file each");
     return false;
   }
   if (!std::filesystem::create_directory(command.output, error)) {
@@ -236,32 +197,36 @@ bool prepare_folder(const SpectrumCommandLine& command) {
 }
 
 // One file of each spectrum in the folder that -o names.
-bool write_folder(const SpectrumPlan& plan, const SpectrumCommandLine& command) {
-  const std::size_t count = spectrum_count(plan);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (overwrites_sites(command, path_in_folder(plan, command, i))) return false;
-  }
-  if (!prepare_folder(command)) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!write_spectra(plan, command, path_in_folder(plan, command, i), i, i + 1)) return false;
-  }
-  return true;
+bool write_folder(RunPlan& plan, const SpectrumCommandLine& command) {
+  bool overwrites = false;
+  for_each_spectrum(plan, [&](const SpectrumRequest& request, std::size_t) {
+    overwrites = overwrites || overwrites_sites(command, path_in_folder(command, request));
+  });
+  if (overwrites || !prepare_folder(command)) return false;
+  bool written = true;
+  Spectrum spectrum;
+  for_each_spectrum(plan, [&](const SpectrumRequest& request, std::size_t) {
+    if (!written) return;
+    (void)compute_spectrum(plan.settings.units, request, spectrum);
+    written = write_spectrum_file(plan, command, spectrum, path_in_folder(command, request));
+  });
+  return written;
 }
 
 // Every spectrum of the plan as a table of the plot.
-std::vector<SpectrumTable> plot_tables(const SpectrumPlan& plan) {
+std::vector<SpectrumTable> plot_tables(RunPlan& plan) {
   std::vector<SpectrumTable> tables;
   Spectrum spectrum;
-  for (std::size_t i = 0; i < spectrum_count(plan); ++i) {
-    (void)compute_spectrum(plan.units, planned_request(plan, i), spectrum);
+  for_each_spectrum(plan, [&](const SpectrumRequest& request, std::size_t) {
+    (void)compute_spectrum(plan.settings.units, request, spectrum);
     tables.push_back(computed_spectrum_table(spectrum));
-  }
+  });
   return tables;
 }
 
 // All spectra on one plot, drawn whole before the output is opened, so that
 // a failure of the renderer writes nothing.
-bool draw_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command) {
+bool draw_plan(RunPlan& plan, const SpectrumCommandLine& command) {
   if (!command.output.empty() && overwrites_sites(command, command.output)) return false;
   const std::vector<SpectrumTable> tables = plot_tables(plan);
   for (const SpectrumTable& table : tables) {
@@ -278,11 +243,11 @@ bool draw_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command) {
   return finish_output(out);
 }
 
-bool write_plan(const SpectrumPlan& plan, const SpectrumCommandLine& command) {
+bool write_plan(RunPlan& plan, const SpectrumCommandLine& command) {
   if (command.draws) return draw_plan(plan, command);
-  if (several_spectra(command) && !holds_many_spectra(command.format)) return write_folder(plan, command);
+  if (several_spectra(command) && !command.format->many_spectra) return write_folder(plan, command);
   if (!command.output.empty() && overwrites_sites(command, command.output)) return false;
-  return write_spectra(plan, command, command.output, 0, spectrum_count(plan));
+  return write_spectra(plan, command);
 }
 
 }  // namespace
@@ -305,17 +270,21 @@ int run(int argc, char** argv) {
     case SpectrumCommand::Run:
       break;
   }
-  SpectrumPlan plan;
-  plan.units = command.units;
-  plan.dampings = command.dampings;
-  plan.ductilities = command.ductilities;
+  RunPlan plan;
+  plan.settings.units = command.units;
+  plan.settings.dampings = command.dampings;
+  plan.settings.ductilities = command.ductilities;
+  if (!command.draws && command.format->one_curve) {
+    plan.settings.finite_curve = command.curve;
+    plan.settings.finite_format = command.format->name;
+  }
   InputErrors errors;
   if (!command.sites_given) {
-    plan.sites.push_back(SiteLine{command.single, 0});
+    plan.sites = std::make_unique<SitesInMemory>(std::deque<SiteLine>{SiteLine{command.single, 0}});
   } else if (!read_sites(command, plan, errors)) {
     return kBadInput;
   }
-  check_plan(plan, command, errors);
+  check_plan(*plan.sites, plan.settings, errors);
   if (!report(errors)) return kBadInput;
   return write_plan(plan, command) ? 0 : kBadInput;
 }

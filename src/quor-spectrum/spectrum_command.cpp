@@ -14,6 +14,7 @@
 #include "core/read_double.h"
 #include "plot/plot_arguments.h"
 #include "core/shortest_number.h"
+#include "core/spectrum_plan.h"
 
 namespace quor {
 
@@ -75,34 +76,18 @@ bool read_option_number(std::string_view shown, std::string_view text, double& v
   return false;
 }
 
-// A comma-separated list of numbers, each given once; `what` names one of
-// them in a message.
-bool read_value_list(std::string_view shown, std::string_view text, const char* what, std::vector<double>& values,
-                      std::string& error) {
-  values.clear();
-  for (;;) {
-    const std::size_t comma = text.find(',');
-    double value = 0;
-    if (!read_option_number(shown, text.substr(0, comma), value, error)) return false;
-    if (std::find(values.begin(), values.end(), value) != values.end()) {
-      error = std::string(shown) + ": " + what + " " + quoted(text.substr(0, comma)) + " given twice";
-      return false;
-    }
-    values.push_back(value);
-    if (comma == std::string_view::npos) return true;
-    text.remove_prefix(comma + 1);
-  }
+// A list read by the plan's reader, its message after the option's name.
+bool read_list(std::string_view shown, bool ok, std::string& error) {
+  if (!ok) error = std::string(shown) + ": " + error;
+  return ok;
 }
 
-bool read_ductilities(std::string_view shown, std::string_view text, std::vector<double>& ductilities,
-                      std::string& error) {
-  if (!read_value_list(shown, text, "ductility", ductilities, error)) return false;
-  for (const double mu : ductilities) {
-    if (ductility_accepted(mu)) continue;
-    error = std::string(shown) + ": ductility " + shortest(mu) + " is not " + kDuctilityRequirement;
-    return false;
-  }
-  return true;
+// "quor, csv, json, opensees, csi, svg, png or pdf"
+std::string every_format_name() {
+  std::vector<std::string> names;
+  for (const SpectrumFormat& format : spectrum_formats()) names.emplace_back(format.name);
+  for (const char* image : kImageFormatNames) names.emplace_back(image);
+  return joined_names(names, ", ", " or ");
 }
 
 bool read_choice(std::string_view shown, std::string_view text, const char* first, const char* second,
@@ -148,21 +133,24 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       return read_option_number(shown, value, command.single.displacement, error);
     case Option::Damping:
       command.damping_given = true;
-      return read_value_list(shown, value, "damping ratio", command.dampings, error);
+      return read_list(shown, read_value_list(value, "damping ratio", command.dampings, error), error);
     case Option::Ductility:
-      return read_ductilities(shown, value, command.ductilities, error);
+      return read_list(shown, read_ductility_list(value, command.ductilities, error), error);
     case Option::Sites:
       command.sites_given = true;
       return read_path(shown, value, command.sites, error);
     case Option::Format:
       command.draws = image_format_named(std::string(value), command.image);
-      if (command.draws || spectrum_format_named(value, command.format)) return true;
-      error = std::string(shown) + " must be quor, csv, json, opensees, csi, svg, png or pdf, not " + quoted(value);
+      if (command.draws) return true;
+      command.format = find_spectrum_format(value);
+      if (command.format != nullptr) return true;
+      command.format = &quor_format();
+      error = std::string(shown) + " must be " + every_format_name() + ", not " + quoted(value);
       return false;
     case Option::Curve:
       state.curve = true;
-      if (!read_choice(shown, value, "ground", "median", "sigma", choice, error)) return false;
-      command.curve = choice == 0 ? SpectrumCurve::Ground : choice == 1 ? SpectrumCurve::Median : SpectrumCurve::Sigma;
+      if (!read_choice(shown, value, kGroundCurve, kMedianCurve, kSigmaCurve, choice, error)) return false;
+      command.curve = choice == 0 ? kGroundCurve : choice == 1 ? kMedianCurve : kSigmaCurve;
       return true;
     case Option::Output:
       return read_path(shown, value, command.output, error);
@@ -178,6 +166,10 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
   }
 }
 
+bool one_curve(const SpectrumFormat& format) { return format.one_curve; }
+bool holds_ductility(const SpectrumFormat& format) { return format.ductility; }
+bool every_format(const SpectrumFormat&) { return true; }
+
 bool elastic_only(const std::vector<double>& ductilities) {
   return std::all_of(ductilities.begin(), ductilities.end(), [](double mu) { return mu == 1; });
 }
@@ -191,18 +183,19 @@ bool check_combination(const SpectrumCommandLine& command, const ParseState& sta
     error = std::string("missing") + (state.acceleration ? "" : " --acceleration") +
             (state.velocity ? "" : " --velocity") + (state.displacement ? "" : " --displacement") +
             " (or --sites FILE)";
-  } else if (state.curve && (command.draws || !writes_one_curve(command.format))) {
-    error = "--curve applies to the opensees and csi formats only";
-  } else if (!command.ductilities.empty() && command.curve == SpectrumCurve::Ground) {
+  } else if (state.curve && (command.draws || !command.format->one_curve)) {
+    error = "--curve applies to the " + format_names(one_curve, ", ", " and ") + " formats only";
+  } else if (!command.ductilities.empty() && command.curve == kGroundCurve) {
     error = "--ductility reduces the median and sigma curves, not the ground motion: choose --curve median or sigma";
-  } else if (!command.draws && command.format == SpectrumFormat::Quor && !elastic_only(command.ductilities)) {
-    error = "the quor format has no place for a ductility other than 1: choose csv, json, opensees or csi";
+  } else if (!command.draws && !command.format->ductility && !elastic_only(command.ductilities)) {
+    error = std::string("the ") + command.format->name + " format has no place for a ductility other than 1: choose " +
+            format_names(holds_ductility, ", ", " or ");
   } else if (!state.plot_option.empty() && !command.draws) {
     error = state.plot_option + " applies to the svg, png and pdf formats only";
   } else if (command.draws) {
     return plot_options_agree(command.plot, command.size, command.image, error);
-  } else if (several_spectra(command) && !holds_many_spectra(command.format) && command.output.empty()) {
-    error = std::string("several spectra in ") + spectrum_format_name(command.format) +
+  } else if (several_spectra(command) && !command.format->many_spectra && command.output.empty()) {
+    error = std::string("several spectra in ") + command.format->name +
             " format need -o FOLDER, for one file each";
   } else {
     return true;
@@ -279,7 +272,8 @@ std::string spectrum_usage() {
          "                              instead of -a, -v and -d; its header names the columns\n"
          "                              site, acceleration, velocity, displacement and\n"
          "                              optionally damping (in place of --damping)\n"
-         "  -f, --format F              quor | csv | json | opensees | csi (default quor), or\n"
+         "  -f, --format F              " + format_names(every_format, " | ", " | ") + " (default " +
+         quor_format().name + "), or\n"
          "                              svg | png | pdf: every spectrum drawn on one plot\n"
          "      --curve C               ground | median | sigma: the curve that opensees and\n"
          "                              csi write (default median)\n"

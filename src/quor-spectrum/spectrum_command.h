@@ -20,8 +20,8 @@ struct SpectrumCommandLine {
   std::vector<double> ductilities;  // none: the elastic spectrum alone
   bool sites_given = false;
   std::string sites;  // the sites file; "-" for standard input
-  SpectrumFormat format = SpectrumFormat::Quor;
-  SpectrumCurve curve = SpectrumCurve::Median;
+  const SpectrumFormat* format = &quor_format();
+  std::string curve = kMedianCurve;  // the curve of a format of one curve
   std::string output;  // empty: standard output
   // -f svg, png or pdf: every spectrum on one plot, in place of `format`.
   bool draws = false;

@@ -33,14 +33,14 @@ void ask_number(const char* question, double& value) {
 void read_peak_values(DesignInput& in) {
   if (unit_system(in) == UnitSystem::English) {
     ask_number("\n\n Enter the peak ground acceleration (G) \n", in.peak_accel);
-    in.peak_accel = in.peak_accel * kInchesPerSecondSquaredPerG;
+    in.peak_accel = computing_acceleration(UnitSystem::English, in.peak_accel);
     ask_number("\n\n Enter the peak ground velocity (in/sec) \n", in.peak_velocity);
     ask_number("\n\n Enter the peak ground displacement (in) \n", in.peak_displacement);
   } else {
     ask_number("\n\n Enter the peak ground acceleration (m/sec^2) \n", in.peak_accel);
     ask_number("\n\n Enter the peak ground velocity (m/sec) \n", in.peak_velocity);
     ask_number("\n\n Enter the peak ground displacement (mm) \n", in.peak_displacement);
-    in.peak_displacement = in.peak_displacement / kMillimetresPerMetre;
+    in.peak_displacement = computing_displacement(UnitSystem::Metric, in.peak_displacement);
   }
 }
 

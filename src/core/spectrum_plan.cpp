@@ -1,0 +1,139 @@
+#include "core/spectrum_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/curve_file.h"
+#include "core/printable.h"
+#include "core/read_double.h"
+#include "core/shortest_number.h"
+
+namespace quor {
+
+namespace {
+
+constexpr const char* kBlanks = " \t";
+
+std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool read_list_number(std::string_view text, double& value) {
+  if (text.size() > 1 && text[0] == '+' && text[1] != '+' && text[1] != '-') text.remove_prefix(1);
+  return read_double(text, value) && std::isfinite(value);
+}
+
+std::size_t dampings_per_site(const PlanSettings& s) { return s.site_dampings ? 1 : s.dampings.size(); }
+
+std::size_t ductilities_per_damping(const PlanSettings& s) { return s.ductilities.empty() ? 1 : s.ductilities.size(); }
+
+// The construction covers every ductility asked for at this site's
+// periods (they do not depend on the damping).
+bool check_ductilities(const PlanSettings& settings, const SiteLine& site, const PeriodBounds& bounds,
+                       InputErrors& errors) {
+  bool applies = true;
+  for (const double mu : settings.ductilities) {
+    const DuctilityBounds ductility = ductility_bounds(bounds, mu);
+    if (ductility_applies(ductility)) continue;
+    add_input_error(errors,
+                    site_place(settings, site) + "ductility " + shortest(mu) + ": " + ductility_refusal(ductility));
+    applies = false;
+  }
+  return applies;
+}
+
+void check_finite(const PlanSettings& settings, const SiteLine& site, InputErrors& errors) {
+  Spectrum spectrum;
+  for (std::size_t d = 0; d < spectra_per_site(settings); ++d) {
+    const SpectrumRequest request = planned_request(settings, site, d);
+    (void)compute_spectrum(settings.units, request, spectrum);
+    if (curve_is_finite(spectrum, settings.finite_curve)) continue;
+    add_input_error(errors, site_place(settings, site) + "damping " + shortest(request.damping) + ": the " +
+                                settings.finite_curve + " curve is not finite at every period, and " +
+                                settings.finite_format + " files hold finite numbers only");
+  }
+}
+
+}  // namespace
+
+bool SitesInMemory::next(SiteLine& site) {
+  if (at_ == sites_.size()) return false;
+  site = sites_[at_++];
+  return true;
+}
+
+std::size_t spectra_per_site(const PlanSettings& settings) {
+  return dampings_per_site(settings) * ductilities_per_damping(settings);
+}
+
+SpectrumRequest planned_request(const PlanSettings& settings, const SiteLine& site, std::size_t index) {
+  SpectrumRequest request = site.request;
+  if (!settings.site_dampings) request.damping = settings.dampings[index / ductilities_per_damping(settings)];
+  if (!settings.ductilities.empty()) {
+    request.inelastic = true;
+    request.ductility = settings.ductilities[index % ductilities_per_damping(settings)];
+  }
+  return request;
+}
+
+std::string site_place(const PlanSettings& settings, const SiteLine& site) {
+  if (settings.source.empty()) return "";
+  return settings.source + " line " + std::to_string(site.line) + ": site " + site.request.site + ": ";
+}
+
+void check_plan(SiteSource& sites, const PlanSettings& settings, InputErrors& errors) {
+  sites.rewind();
+  SiteLine site;
+  while (sites.next(site)) {
+    const SpectrumRequest& r = site.request;
+    const GroundMotion motion = ground_motion(settings.units, r.acceleration, r.velocity, r.displacement, r.damping);
+    if (!period_bounds_accepted(motion.bounds)) {
+      add_input_error(errors, site_place(settings, site) + "input error: " + rejection_text(motion.bounds));
+      continue;
+    }
+    if (!check_ductilities(settings, site, motion.bounds, errors)) continue;
+    if (!settings.finite_curve.empty()) check_finite(settings, site, errors);
+  }
+}
+
+bool read_list_item(std::string_view item, const char* what, std::vector<double>& values, std::string& error) {
+  item = trimmed(item);
+  double value = 0;
+  if (!read_list_number(item, value)) {
+    error = std::string(what) + " " + quoted(item) + " is not a finite decimal number";
+    return false;
+  }
+  if (std::find(values.begin(), values.end(), value) != values.end()) {
+    error = std::string(what) + " " + quoted(item) + " given twice";
+    return false;
+  }
+  values.push_back(value);
+  return true;
+}
+
+bool read_value_list(std::string_view text, const char* what, std::vector<double>& values, std::string& error) {
+  values.clear();
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    if (!read_list_item(text.substr(0, comma), what, values, error)) return false;
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+bool check_ductility(double ductility, std::string& error) {
+  if (ductility_accepted(ductility)) return true;
+  error = "ductility " + shortest(ductility) + " is not " + kDuctilityRequirement;
+  return false;
+}
+
+bool read_ductility_list(std::string_view text, std::vector<double>& ductilities, std::string& error) {
+  if (!read_value_list(text, "ductility", ductilities, error)) return false;
+  return std::all_of(ductilities.begin(), ductilities.end(), [&](double mu) { return check_ductility(mu, error); });
+}
+
+}  // namespace quor

@@ -1,0 +1,88 @@
+// The spectra a run asks for, expanded in one order and checked as a
+// whole before anything is computed for output: each site at each damping
+// ratio (or at its own ratio from a sites file), each of these at each
+// ductility. Every face that takes many spectra (quor-spectrum, the page)
+// goes through this, so that they accept and refuse the same input with
+// the same words.
+#ifndef QUOR_CORE_SPECTRUM_PLAN_H_
+#define QUOR_CORE_SPECTRUM_PLAN_H_
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/input_errors.h"
+#include "core/sites_file.h"
+#include "core/spectrum.h"
+
+namespace quor {
+
+struct PlanSettings {
+  UnitSystem units = UnitSystem::English;
+  std::vector<double> dampings = {0.05};
+  bool site_dampings = false;       // each site has its own ratio, from its file
+  std::vector<double> ductilities;  // none: elastic spectra
+  // A format of one curve holds finite numbers only: each spectrum's
+  // design curve of this name must be finite. Empty: no such check.
+  std::string finite_curve;
+  std::string finite_format;  // that format's name, for the message
+  std::string source;         // how messages name the sites; empty for one site of no name
+};
+
+// Where the sites come from. It is read once to check and once more to
+// compute, so that a source never has to hold every site at once.
+class SiteSource {
+ public:
+  SiteSource() = default;
+  SiteSource(const SiteSource&) = delete;
+  SiteSource& operator=(const SiteSource&) = delete;
+  virtual ~SiteSource() = default;
+  // The next site; false after the last.
+  virtual bool next(SiteLine& site) = 0;
+  // Back to the first site.
+  virtual void rewind() = 0;
+};
+
+// The sites held in memory: one site of no name, standard input, the page.
+class SitesInMemory : public SiteSource {
+ public:
+  explicit SitesInMemory(std::deque<SiteLine> sites) : sites_(std::move(sites)) {}
+  bool next(SiteLine& site) override;
+  void rewind() override { at_ = 0; }
+
+ private:
+  std::deque<SiteLine> sites_;
+  std::size_t at_ = 0;
+};
+
+// How many spectra each site gives.
+std::size_t spectra_per_site(const PlanSettings& settings);
+// The request of spectrum `index` of a site, counted from 0 in the plan's
+// order.
+SpectrumRequest planned_request(const PlanSettings& settings, const SiteLine& site, std::size_t index);
+
+// Every spectrum of the plan passes the input check and the inelastic
+// construction, and has a finite design curve where a format needs one.
+// Each problem goes to `errors`, named by its site; the source is left at
+// its end.
+void check_plan(SiteSource& sites, const PlanSettings& settings, InputErrors& errors);
+
+// "sites.csv line 3: site A: ", or nothing for a spectrum of no site.
+std::string site_place(const PlanSettings& settings, const SiteLine& site);
+
+// One item of a list of numbers: a finite decimal number (blanks around
+// it and a leading "+" allowed) not among `values`, to which it is added.
+// `what` names it in a message ("damping ratio"), which quotes the item.
+bool read_list_item(std::string_view item, const char* what, std::vector<double>& values, std::string& error);
+// A comma-separated list of such items.
+bool read_value_list(std::string_view text, const char* what, std::vector<double>& values, std::string& error);
+// A ductility the construction takes, or the message why not.
+bool check_ductility(double ductility, std::string& error);
+// A list of ductility factors, each checked so.
+bool read_ductility_list(std::string_view text, std::vector<double>& ductilities, std::string& error);
+
+}  // namespace quor
+
+#endif  // QUOR_CORE_SPECTRUM_PLAN_H_
