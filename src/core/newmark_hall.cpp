@@ -75,7 +75,9 @@ std::string ratio_and_percent(const std::string& ratio, const std::string& perce
 std::string range_text(double ratio) { return significant(ratio, kRangeDigits); }
 
 // A factor the regression still supports: at least 1, and its 84.1 %
-// value not below the median.
+// value not below the median. With these coefficients a median factor
+// reaches 1 first (αD at 20.84 %, αV at 24.41 %; the 84.1 % αA meets its
+// median at 25.79 %), so the second condition guards other coefficients.
 bool factor_usable(double median, double sigma) { return median >= 1 && sigma >= median; }
 
 }  // namespace
