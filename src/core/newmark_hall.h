@@ -73,7 +73,10 @@ struct LogLogLine {
 // that its branch is not seen there; the transitions run to the
 // envelope's value at Tb and at Te, whatever branch that is on, so the
 // curve is continuous at every bound. Tc is kept as computed even then,
-// because the inelastic spectrum needs it.
+// because the inelastic spectrum needs it. The one step left is where a
+// transition has no room (T1 exactly on Ta, or T2 exactly on Tf): there
+// the curve goes from the ground motion straight to the envelope, as the
+// velocity-factor construction does.
 struct NewmarkHallCurve {
   AmplifiedCurve curve = AmplifiedCurve::Median;
   NewmarkHallFactors factors;
