@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/portable_math.h"
 #include "core/spectrum_values.h"
 
 namespace quor {
@@ -32,8 +33,8 @@ std::string seconds(double value) {
 // (√(2μ − 1))^β: the same value as (2μ − 1)^(β/2), and exactly √(2μ − 1)
 // at Tb (β = 1), so that it meets the constant range without a step.
 double transition_reduction(const DuctilityBounds& b, double period) {
-  const double beta = std::log(period / b.ta) / std::log(b.tb / b.ta);
-  return std::pow(b.plateau_reduction, beta);
+  const double beta = portable_log(period / b.ta) / portable_log(b.tb / b.ta);
+  return portable_pow(b.plateau_reduction, beta);
 }
 
 // μ·T/Tc, held between its two ends so that rounding at Tc′ and Tc never
