@@ -146,15 +146,21 @@ TEST(WebInterface, TextsInAndResultsOut) {
   EXPECT_NE(std::string::npos, text_of(result, kQuorSvg).find("class=\"period-line\""));
   // quor-spectrum's tables of both spectra: a header and a line per period
   // of each; one JSON document.
-  const std::string csv = text_of(result, kQuorCsv);
+  const auto formatted = [&](const std::string& format) {
+    return std::string(quor_formatted(result, format.data(), static_cast<std::uint32_t>(format.size())),
+                       quor_formatted_size(result, format.data(), static_cast<std::uint32_t>(format.size())));
+  };
+  const std::string csv = formatted("csv");
   EXPECT_EQ("site,damping,period_sec,", csv.substr(0, 24));
   EXPECT_EQ(1 + 2 * 149, std::count(csv.begin(), csv.end(), '\n'));
-  const std::string json = text_of(result, kQuorJson);
+  const std::string json = formatted("json");
   EXPECT_EQ('{', json.front());
   EXPECT_NE(std::string::npos, json.find("\"damping\": 0.02"));
   // A spectrum or part that does not exist is empty.
   EXPECT_EQ("", text_of(result, kQuorFile, 2));
   EXPECT_EQ("", text_of(result, static_cast<QuorPart>(9)));
+  // Formats by name: those of one spectrum and unknown names give nothing.
+  for (const char* other : {"quor", "opensees", "CSV", ""}) EXPECT_EQ("", formatted(other)) << other;
   quor_release(result);
 }
 

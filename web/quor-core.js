@@ -3,7 +3,7 @@
 import { wasiImports } from './wasi-shim.js';
 
 // The module's result parts and statuses (src/page_module/page_interface.h).
-const Part = { reason: 0, period1: 1, period2: 2, svg: 3, label: 4, file: 5, csv: 6, json: 7 };
+const Part = { reason: 0, period1: 1, period2: 2, svg: 3, label: 4, file: 5 };
 export const Status = { accepted: 0, inputError: 1, unreadable: 2 };
 
 async function instantiate(source) {
@@ -13,6 +13,16 @@ async function instantiate(source) {
   instance = await WebAssembly.instantiate(module, imports);
   instance.exports._initialize();
   return instance.exports;
+}
+
+function decoded(core, pointer, size) {
+  return new TextDecoder().decode(new Uint8Array(core.memory.buffer, pointer, size));
+}
+
+// All the spectra in the format of that name, as quor-spectrum writes them.
+function formattedOf(core, result, format) {
+  return withTexts(core, [format], (args) => decoded(core, core.quor_formatted(result, ...args),
+    core.quor_formatted_size(result, ...args)));
 }
 
 function textOf(core, result, part, index = 0) {
@@ -62,8 +72,8 @@ export async function loadCalculator(source) {
         period1: textOf(core, result, Part.period1),
         period2: textOf(core, result, Part.period2),
         svg: textOf(core, result, Part.svg),
-        csv: textOf(core, result, Part.csv),
-        json: textOf(core, result, Part.json),
+        csv: formattedOf(core, result, 'csv'),
+        json: formattedOf(core, result, 'json'),
         spectra,
       };
     } finally {

@@ -28,10 +28,16 @@ const std::string* part_of(const PageResult* result, std::int32_t part, std::uin
     case kQuorSvg: return &result->svg;
     case kQuorLabel: return spectrum ? &result->spectra[index].label : nullptr;
     case kQuorFile: return spectrum ? &result->spectra[index].file : nullptr;
-    case kQuorCsv: return &result->csv;
-    case kQuorJson: return &result->json;
     default: return nullptr;
   }
+}
+
+const std::string* formatted(const PageResult* result, const char* format, std::uint32_t format_size) {
+  const std::string name = text_at(format, format_size);
+  for (const auto& [each, text] : result->formatted) {
+    if (each == name) return &text;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -84,6 +90,18 @@ QUOR_EXPORT("quor_text") const char* quor_text(const PageResult* result, std::in
 QUOR_EXPORT("quor_text_size")
 std::uint32_t quor_text_size(const PageResult* result, std::int32_t part, std::uint32_t index) {
   const std::string* text = quor::part_of(result, part, index);
+  return text != nullptr ? static_cast<std::uint32_t>(text->size()) : 0;
+}
+
+QUOR_EXPORT("quor_formatted")
+const char* quor_formatted(const PageResult* result, const char* format, std::uint32_t format_size) {
+  const std::string* text = quor::formatted(result, format, format_size);
+  return text != nullptr ? text->data() : "";
+}
+
+QUOR_EXPORT("quor_formatted_size")
+std::uint32_t quor_formatted_size(const PageResult* result, const char* format, std::uint32_t format_size) {
+  const std::string* text = quor::formatted(result, format, format_size);
   return text != nullptr ? static_cast<std::uint32_t>(text->size()) : 0;
 }
 

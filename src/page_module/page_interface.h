@@ -19,8 +19,6 @@ enum QuorPart : std::int32_t {
   kQuorSvg = 3,
   kQuorLabel = 4,  // of spectrum `index`
   kQuorFile = 5,   // of spectrum `index`
-  kQuorCsv = 6,
-  kQuorJson = 7,
 };
 
 extern "C" {
@@ -40,6 +38,10 @@ std::uint32_t quor_spectrum_count(const quor::PageResult* result);
 // A part that does not exist is empty.
 const char* quor_text(const quor::PageResult* result, std::int32_t part, std::uint32_t index);
 std::uint32_t quor_text_size(const quor::PageResult* result, std::int32_t part, std::uint32_t index);
+// All the spectra in the format of that name (UTF-8, not terminated), of
+// the formats that hold many spectra; empty for any other name.
+const char* quor_formatted(const quor::PageResult* result, const char* format, std::uint32_t format_size);
+std::uint32_t quor_formatted_size(const quor::PageResult* result, const char* format, std::uint32_t format_size);
 void quor_release(quor::PageResult* result);
 }
 

@@ -166,8 +166,9 @@ void set_outputs(const PageInput& page, const PlanSettings& settings, const Site
   FormatSettings format;
   format.units = settings.units;
   format.inelastic = inelastic;
-  result.csv = formatted_spectra(*find_spectrum_format("csv"), format, drawn);
-  result.json = formatted_spectra(*find_spectrum_format("json"), format, drawn);
+  for (const SpectrumFormat& each : spectrum_formats()) {
+    if (each.many_spectra) result.formatted.emplace_back(each.name, formatted_spectra(each, format, drawn));
+  }
   PlotOptions options;
   options.units = settings.units;
   if (!plot_form_named(page.form, options.form)) options.form = PlotForm::Tripartite;

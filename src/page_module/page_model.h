@@ -4,6 +4,7 @@
 #define QUOR_PAGE_MODULE_PAGE_MODEL_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quor {
@@ -35,10 +36,11 @@ struct PageResult {
   std::string reason;  // plain sentences saying what is wrong; empty when accepted
   std::string t1, t2;  // the cross-over periods as the dialogue prints them
   std::vector<PageSpectrum> spectra;  // one per damping ratio, when accepted
-  // When accepted: all the spectra as quor-spectrum writes them in csv and
-  // in JSON, and their plot; inelastic ones when there are ductility
-  // factors, while the spectrum files stay elastic, as quor writes them.
-  std::string csv, json;
+  // When accepted: all the spectra in every format that holds many, as
+  // quor-spectrum writes them, by format name ("csv", "json"), and their
+  // plot; inelastic ones when there are ductility factors, while the
+  // spectrum files stay elastic, as quor writes them.
+  std::vector<std::pair<std::string, std::string>> formatted;
   std::string svg;
 };
 
