@@ -144,9 +144,9 @@ class CsvWriter : public SpectrumWriter {
     line_.resize((3 * elastic_.size() + 1) * (kLongestShortest + 1) + 1);
     char* const begin = line_.data();
     char* at = write_shortest(begin, period);
-    for (const Quantity q : {Quantity::PseudoVelocity, Quantity::PseudoAcceleration, Quantity::Deformation}) {
-      at = write_quantity(at, q, period, row);
-    }
+    at = write_quantity(at, Quantity::PseudoVelocity, period, row);
+    at = write_quantity(at, Quantity::PseudoAcceleration, period, row);
+    at = write_quantity(at, Quantity::Deformation, period, row);
     out.append(begin, static_cast<std::size_t>(at - begin));
   }
 

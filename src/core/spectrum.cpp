@@ -1,5 +1,7 @@
 #include "core/spectrum.h"
 
+#include <algorithm>
+
 #include "core/shortest_number.h"
 
 namespace quor {
@@ -78,10 +80,9 @@ std::string rejection_text(const PeriodBounds& bounds) {
 }
 
 const Curve* find_curve(const Spectrum& spectrum, std::string_view name, CurveKind kind) {
-  for (const Curve& curve : spectrum.curves) {
-    if (curve.kind == kind && curve.name == name) return &curve;
-  }
-  return nullptr;
+  const auto found = std::find_if(spectrum.curves.begin(), spectrum.curves.end(),
+                                 [&](const Curve& curve) { return curve.kind == kind && curve.name == name; });
+  return found != spectrum.curves.end() ? &*found : nullptr;
 }
 
 const Curve* design_curve(const Spectrum& spectrum, std::string_view name) {

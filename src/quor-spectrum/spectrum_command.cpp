@@ -84,9 +84,10 @@ bool read_list(std::string_view shown, bool ok, std::string& error) {
 
 // "quor, csv, json, opensees, csi, svg, png or pdf"
 std::string every_format_name() {
-  std::vector<std::string> names;
-  for (const SpectrumFormat& format : spectrum_formats()) names.emplace_back(format.name);
-  for (const char* image : kImageFormatNames) names.emplace_back(image);
+  std::vector<std::string> names(std::begin(kImageFormatNames), std::end(kImageFormatNames));
+  names.insert(names.begin(), spectrum_formats().size(), "");
+  std::transform(spectrum_formats().begin(), spectrum_formats().end(), names.begin(),
+                 [](const SpectrumFormat& format) { return std::string(format.name); });
   return joined_names(names, ", ", " or ");
 }
 
