@@ -29,19 +29,30 @@ constexpr double kBottomMargin = 70;
 const PlotArea kTripartiteRoom = {90, 70, 680, 680};
 const PlotArea kLinearRoom = {90, 70, 680, 520};
 
+// How each curve a table may hold is drawn, found by its name; the order
+// is the order of drawing and of the legend.
 struct DrawnCurve {
-  const char* key;
-  const char* label;
-  double SpectrumRow::*value;
-  bool CurveChoice::*chosen;
+  const char* name;
+  const char* label;    // in the legend
+  const char* warning;  // what the warnings call its values
   const char* dash;
   double width;
+  // Past twelve spectra an amplified curve takes its spectrum's dash
+  // pattern at this width; 0 for a curve that keeps its own.
+  double patterned_width;
 };
 const DrawnCurve kKinds[] = {
-    {"ground", "ground motion", &SpectrumRow::ground, &CurveChoice::ground, "7 4", 1.6},
-    {"median", "median", &SpectrumRow::median, &CurveChoice::median, "", 2.4},
-    {"sigma", "one sigma", &SpectrumRow::sigma, &CurveChoice::sigma, "2 3", 2.0},
+    {kGroundCurve, "ground motion", "ground", "7 4", 1.6, 0},
+    {kMedianCurve, "median", "median", "", 2.4, 2.4},
+    {kSigmaCurve, "one sigma", "one-sigma", "2 3", 2.0, 1.2},
 };
+
+const DrawnCurve& drawn_curve(std::string_view name) {
+  return *std::find_if(std::begin(kKinds), std::end(kKinds), [&](const DrawnCurve& kind) { return kind.name == name; });
+}
+
+bool chosen(const PlotOptions& o, const DrawnCurve& kind) { return curve_chosen(o.curves, kind.name); }
+bool is_ground(const DrawnCurve& kind) { return kind.name == std::string_view(kGroundCurve); }
 
 // Twelve colours told apart with any of the common colour vision
 // deficiencies (P. Tol's qualitative scheme), ordered so that the first few
@@ -52,7 +63,6 @@ const char* const kPalette[] = {"#332288", "#cc6677", "#117733", "#ddcc77", "#88
 constexpr std::size_t kColours = sizeof kPalette / sizeof kPalette[0];
 const char* const kPatterns[] = {"", "12 3 2 3", "12 3 2 3 2 3", "18 5", "5 2 1 2"};
 constexpr std::size_t kPatternCount = sizeof kPatterns / sizeof kPatterns[0];
-constexpr double kThinSigma = 1.2;
 const char* const kSharedGround = "#222222";
 const char* const kKeyColour = "#444444";
 
@@ -65,9 +75,8 @@ struct CurveStyle {
 CurveStyle spectrum_style(std::size_t spectrum, const DrawnCurve& kind) {
   const char* colour = kPalette[spectrum % kColours];
   const std::size_t pattern = (spectrum / kColours) % kPatternCount;
-  if (pattern == 0 || kind.value == &SpectrumRow::ground) return {colour, kind.dash, kind.width};
-  const bool median = kind.value == &SpectrumRow::median;
-  return {colour, kPatterns[pattern], median ? kind.width : kThinSigma};
+  if (pattern == 0 || kind.patterned_width == 0) return {colour, kind.dash, kind.width};
+  return {colour, kPatterns[pattern], kind.patterned_width};
 }
 
 // What each form draws on its axes and calls them.
@@ -123,18 +132,20 @@ bool point_drawable(const PlotOptions& o, double period, double psv) {
 // its peak deformation μ·Dy, so that the yield point (Dy, Ay) of each period
 // and the deformation the structure reaches (μ·Dy, Ay) show side by side.
 bool draws_peak(const PlotOptions& o, const SpectrumTable& table) {
-  return o.form == PlotForm::Adrs && o.curves.median && table.inelastic && table.ductility != 1;
+  return o.form == PlotForm::Adrs && curve_chosen(o.curves, kMedianCurve) && table.inelastic &&
+         table.ductility != 1 && find_table_curve(table, kMedianCurve) != nullptr;
 }
 
-// μ·Dy as the core forms it for the peak deformation.
-std::pair<double, double> peak_point(const PlotOptions& o, const SpectrumTable& table, const SpectrumRow& row) {
-  const auto [yield_deformation, acceleration] = point_of(o, row.period, row.median);
+// μ·Dy as the core forms it for the peak deformation, of the median's
+// value `psv` at `period`.
+std::pair<double, double> peak_point(const PlotOptions& o, const SpectrumTable& table, double period, double psv) {
+  const auto [yield_deformation, acceleration] = point_of(o, period, psv);
   return {table.ductility * yield_deformation, acceleration};
 }
 
-bool peak_drawable(const PlotOptions& o, const SpectrumTable& table, const SpectrumRow& row) {
-  if (!point_drawable(o, row.period, row.median)) return false;
-  return std::isfinite(peak_point(o, table, row).first);
+bool peak_drawable(const PlotOptions& o, const SpectrumTable& table, double period, double psv) {
+  if (!point_drawable(o, period, psv)) return false;
+  return std::isfinite(peak_point(o, table, period, psv).first);
 }
 
 const char* const kPeakDash = "1 3";
@@ -144,11 +155,12 @@ constexpr double kPeakWidth = 1.6;
 // have the same periods and ground values.
 bool ground_shared(const std::vector<SpectrumTable>& tables) {
   if (tables.size() < 2) return false;
-  const std::vector<SpectrumRow>& first = tables.front().rows;
-  return std::all_of(tables.begin() + 1, tables.end(), [&](const SpectrumTable& t) {
-    return std::equal(first.begin(), first.end(), t.rows.begin(), t.rows.end(),
-                      [](const SpectrumRow& a, const SpectrumRow& b) { return a.period == b.period && a.ground == b.ground; });
-  });
+  const SpectrumTable& first = tables.front();
+  const TableCurve* ground = find_table_curve(first, kGroundCurve);
+  return ground != nullptr && std::all_of(tables.begin() + 1, tables.end(), [&](const SpectrumTable& t) {
+           const TableCurve* other = find_table_curve(t, kGroundCurve);
+           return other != nullptr && t.periods == first.periods && other->psv == ground->psv;
+         });
 }
 
 struct Extent {
@@ -167,14 +179,19 @@ struct Frame {
 Frame frame_for(const std::vector<SpectrumTable>& tables, const PlotOptions& o) {
   Extent ex, ey;
   for (const SpectrumTable& table : tables) {
-    for (const SpectrumRow& row : table.rows) {
+    const TableCurve* median = find_table_curve(table, kMedianCurve);
+    for (std::size_t i = 0; i < table.periods.size(); ++i) {
+      const double period = table.periods[i];
       for (const DrawnCurve& kind : kKinds) {
-        if (!(o.curves.*kind.chosen) || !point_drawable(o, row.period, row.*kind.value)) continue;
-        const auto [x, y] = point_of(o, row.period, row.*kind.value);
+        const TableCurve* curve = find_table_curve(table, kind.name);
+        if (!chosen(o, kind) || curve == nullptr || !point_drawable(o, period, curve->psv[i])) continue;
+        const auto [x, y] = point_of(o, period, curve->psv[i]);
         ex.add(x);
         ey.add(y);
       }
-      if (draws_peak(o, table) && peak_drawable(o, table, row)) ex.add(peak_point(o, table, row).first);
+      if (draws_peak(o, table) && peak_drawable(o, table, period, median->psv[i])) {
+        ex.add(peak_point(o, table, period, median->psv[i]).first);
+      }
     }
   }
   Frame f;
@@ -197,7 +214,7 @@ std::string curve_element(const Frame& f, const SpectrumTable& table, PointOf po
                           const CurveStyle& style, const std::string& data) {
   std::string d;
   bool pen_down = false;
-  for (const SpectrumRow& row : table.rows) {
+  for (std::size_t row = 0; row < table.periods.size(); ++row) {
     double x = 0, y = 0;
     if (!point(row, x, y)) {
       pen_down = false;
@@ -212,22 +229,23 @@ std::string curve_element(const Frame& f, const SpectrumTable& table, PointOf po
          " stroke-linejoin=\"round\" clip-path=\"url(#plot-area)\"/>\n";
 }
 
-std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const DrawnCurve& kind,
+std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const TableCurve& curve,
                        const CurveStyle& style, const std::string& data) {
-  const auto point = [&](const SpectrumRow& row, double& x, double& y) {
-    if (!point_drawable(o, row.period, row.*kind.value)) return false;
-    std::tie(x, y) = point_of(o, row.period, row.*kind.value);
+  const auto point = [&](std::size_t row, double& x, double& y) {
+    if (!point_drawable(o, table.periods[row], curve.psv[row])) return false;
+    std::tie(x, y) = point_of(o, table.periods[row], curve.psv[row]);
     return true;
   };
-  return curve_element(f, table, point, kind.key, style, data);
+  return curve_element(f, table, point, curve.name.c_str(), style, data);
 }
 
 // The median at its peak deformation, of data-curve "median-peak".
 std::string peak_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const CurveStyle& style,
                       const std::string& data) {
-  const auto point = [&](const SpectrumRow& row, double& x, double& y) {
-    if (!peak_drawable(o, table, row)) return false;
-    std::tie(x, y) = peak_point(o, table, row);
+  const TableCurve& median = *find_table_curve(table, kMedianCurve);
+  const auto point = [&](std::size_t row, double& x, double& y) {
+    if (!peak_drawable(o, table, table.periods[row], median.psv[row])) return false;
+    std::tie(x, y) = peak_point(o, table, table.periods[row], median.psv[row]);
     return true;
   };
   return curve_element(f, table, point, "median-peak", {style.colour, kPeakDash, kPeakWidth}, data);
@@ -235,17 +253,19 @@ std::string peak_path(const Frame& f, const PlotOptions& o, const SpectrumTable&
 
 std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, const PlotOptions& o, bool shared) {
   std::string svg;
-  if (shared && o.curves.ground) {
-    svg += curve_path(f, o, tables.front(), kKinds[0], {kSharedGround, kKinds[0].dash, kKinds[0].width},
-                      " data-spectrum=\"all\" data-file=\"\"");
+  const DrawnCurve& ground = drawn_curve(kGroundCurve);
+  if (shared && chosen(o, ground)) {
+    svg += curve_path(f, o, tables.front(), *find_table_curve(tables.front(), kGroundCurve),
+                      {kSharedGround, ground.dash, ground.width}, " data-spectrum=\"all\" data-file=\"\"");
   }
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const std::string data = " data-spectrum=\"" + std::to_string(i) + "\" data-file=\"" + xml_text(tables[i].name) + "\"";
     for (const DrawnCurve& kind : kKinds) {
-      if (!(o.curves.*kind.chosen) || (shared && kind.value == &SpectrumRow::ground)) continue;
-      svg += curve_path(f, o, tables[i], kind, spectrum_style(i, kind), data);
+      const TableCurve* curve = find_table_curve(tables[i], kind.name);
+      if (!chosen(o, kind) || curve == nullptr || (shared && is_ground(kind))) continue;
+      svg += curve_path(f, o, tables[i], *curve, spectrum_style(i, kind), data);
     }
-    if (draws_peak(o, tables[i])) svg += peak_path(f, o, tables[i], spectrum_style(i, kKinds[1]), data);
+    if (draws_peak(o, tables[i])) svg += peak_path(f, o, tables[i], spectrum_style(i, drawn_curve(kMedianCurve)), data);
   }
   return svg;
 }
@@ -285,12 +305,12 @@ std::string period_lines(const Frame& f, UnitSystem units) {
 // The curve a spectrum's legend swatch shows: its median when drawn, else
 // the first other curve of its own; null when it has none of its own.
 const DrawnCurve* swatch_kind(const PlotOptions& o, bool shared) {
-  static const DrawnCurve* const kOrder[] = {&kKinds[1], &kKinds[2], &kKinds[0]};
-  const auto own = [&](const DrawnCurve* kind) {
-    return o.curves.*kind->chosen && !(shared && kind->value == &SpectrumRow::ground);
-  };
-  const auto found = std::find_if(std::begin(kOrder), std::end(kOrder), own);
-  return found != std::end(kOrder) ? *found : nullptr;
+  static const char* const kOrder[] = {kMedianCurve, kSigmaCurve, kGroundCurve};
+  for (const char* name : kOrder) {
+    const DrawnCurve& kind = drawn_curve(name);
+    if (chosen(o, kind) && !(shared && is_ground(kind))) return &kind;
+  }
+  return nullptr;
 }
 
 std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables, const PlotOptions& o,
@@ -303,8 +323,8 @@ std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables
     }
   }
   for (const DrawnCurve& kind : kKinds) {
-    if (!(o.curves.*kind.chosen)) continue;
-    const bool common = shared && kind.value == &SpectrumRow::ground;
+    if (!chosen(o, kind)) continue;
+    const bool common = shared && is_ground(kind);
     entries.push_back({common ? std::string("common ") + kind.label : kind.label, "legend-key",
                        common ? kSharedGround : kKeyColour, kind.dash, kind.width});
   }
@@ -340,6 +360,14 @@ std::string label_number(double value) {
 
 }  // namespace
 
+bool plot_curve_named(std::string_view name) {
+  return std::any_of(std::begin(kKinds), std::end(kKinds), [&](const DrawnCurve& kind) { return kind.name == name; });
+}
+
+bool curve_chosen(const CurveChoice& choice, std::string_view name) {
+  return std::find(choice.names.begin(), choice.names.end(), name) != choice.names.end();
+}
+
 bool plot_form_named(const std::string& name, PlotForm& form) {
   static const std::pair<const char*, PlotForm> kNames[] = {{"tripartite", PlotForm::Tripartite},
                                                             {"acceleration", PlotForm::Acceleration},
@@ -370,15 +398,11 @@ SpectrumTable computed_spectrum_table(const Spectrum& spectrum) {
                                  : spectrum_label(request.site, request.damping);
   table.inelastic = request.inelastic;
   table.ductility = request.ductility;
-  const Curve* ground = design_curve(spectrum, kGroundCurve);
-  const Curve* median = design_curve(spectrum, kMedianCurve);
-  const Curve* sigma = design_curve(spectrum, kSigmaCurve);
-  for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
-    table.rows.push_back({spectrum.periods[i], ground->psv[i], median->psv[i], sigma->psv[i]});
-  }
+  table.periods = spectrum.periods;
+  for (const char* name : {kGroundCurve, kMedianCurve, kSigmaCurve}) table.curves.push_back({name, design_curve(spectrum, name)->psv});
   table.source = (request.site.empty() ? "" : "site " + request.site + ", ") + "damping " + shortest(request.damping) +
                  (request.inelastic ? ", ductility " + shortest(request.ductility) : "");
-  for (std::size_t row = 1; row <= table.rows.size(); ++row) table.lines.push_back(static_cast<int>(row));
+  for (std::size_t row = 1; row <= table.periods.size(); ++row) table.lines.push_back(static_cast<int>(row));
   return table;
 }
 
@@ -425,18 +449,19 @@ std::vector<std::string> skipped_value_warnings(const SpectrumTable& table, cons
                        " that cannot be drawn (not " + values + ", or on a row whose period is not)");
   };
   int count = 0, first = 0;
-  for (std::size_t i = 0; i < table.rows.size(); ++i) {
-    if (!period_drawable(options, table.rows[i].period) && count++ == 0) first = static_cast<int>(i) + 1;
+  const std::vector<double>& periods = table.periods;
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    if (!period_drawable(options, periods[i]) && count++ == 0) first = static_cast<int>(i) + 1;
   }
   warn("period", count, first);
   for (const DrawnCurve& kind : kKinds) {
-    if (!(options.curves.*kind.chosen)) continue;
+    const TableCurve* curve = find_table_curve(table, kind.name);
+    if (!chosen(options, kind) || curve == nullptr) continue;
     count = 0;
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-      const SpectrumRow& r = table.rows[i];
-      if (!point_drawable(options, r.period, r.*kind.value) && count++ == 0) first = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+      if (!point_drawable(options, periods[i], curve->psv[i]) && count++ == 0) first = static_cast<int>(i) + 1;
     }
-    warn(kind.value == &SpectrumRow::sigma ? "one-sigma" : kind.key, count, first);
+    warn(kind.warning, count, first);
   }
   return warnings;
 }

@@ -6,6 +6,7 @@
 #define QUOR_PLOT_SPECTRUM_PLOT_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/design.h"
@@ -16,10 +17,14 @@ namespace quor {
 
 enum class PlotForm { Tripartite, Acceleration, Displacement, Adrs };
 
-// Which of each spectrum's curves are drawn.
+// Which of each spectrum's curves are drawn, by name; each in the plot's
+// own order, whatever the order here.
 struct CurveChoice {
-  bool ground = true, median = true, sigma = true;
+  std::vector<std::string> names = {kGroundCurve, kMedianCurve, kSigmaCurve};
 };
+bool curve_chosen(const CurveChoice& choice, std::string_view name);
+// True for a curve the plot knows how to draw: ground, median or sigma.
+bool plot_curve_named(std::string_view name);
 
 struct PlotOptions {
   UnitSystem units = UnitSystem::English;
