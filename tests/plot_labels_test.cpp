@@ -23,6 +23,14 @@ TEST(PlotLabels, SiteAndDampingInPercent) {
   for (const Case& c : cases) EXPECT_EQ(c.label, spectrum_label(c.site, c.damping)) << c.damping;
 }
 
+// The page labels its elastic spectra by the ratio as typed, with the same
+// words as every other label.
+TEST(PlotLabels, DampingRatioAsTheCallerShowsIt) {
+  EXPECT_EQ("\u03b6 = 0.050", damping_label("", "0.050"));
+  EXPECT_EQ("A, \u03b6 = .05", damping_label("A", ".05"));
+  EXPECT_EQ("A, \u03b6 = 5 %, \u03bc = 4", inelastic_spectrum_label("A", 0.05, 4));
+}
+
 }  // namespace
 
 }  // namespace quor

@@ -148,7 +148,7 @@ std::vector<SpectrumTable> plot_tables(const std::vector<Spectrum>& spectra, con
   std::vector<SpectrumTable> tables;
   for (std::size_t i = 0; i < spectra.size(); ++i) {
     tables.push_back(computed_spectrum_table(spectra[i]));
-    if (!inelastic) tables.back().name = "\u03b6 = " + labels[i];
+    if (!inelastic) tables.back().name = damping_label("", labels[i]);
   }
   return tables;
 }

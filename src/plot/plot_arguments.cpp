@@ -20,15 +20,13 @@ constexpr int kLargestSide = 32767;
 std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
 
 bool parse_curves(const std::string& list, CurveChoice& curves) {
-  curves = {false, false, false};
+  curves.names.clear();
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
     const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (name == "ground") curves.ground = true;
-    else if (name == "median") curves.median = true;
-    else if (name == "sigma") curves.sigma = true;
-    else return false;
+    if (!plot_curve_named(name)) return false;
+    curves.names.push_back(name);
     if (comma == std::string::npos) return true;
     start = comma + 1;
   }

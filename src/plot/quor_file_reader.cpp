@@ -74,10 +74,10 @@ bool read_rows(std::FILE* in, const std::string& name, SpectrumTable& table, std
       error = where + ": expected four numbers, found \"" + printable(line.substr(0, kQuotedLength)) + "\"";
       return false;
     }
-    table.rows.push_back(row);
+    add_design_row(table, row);
   }
-  if (static_cast<int>(table.rows.size()) == kSpectrumRows) return true;
-  error = row_count_error(name, std::to_string(table.rows.size()));
+  if (static_cast<int>(table.periods.size()) == kSpectrumRows) return true;
+  error = row_count_error(name, std::to_string(table.periods.size()));
   return false;
 }
 
@@ -92,7 +92,8 @@ bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::str
     return false;
   }
   table.name = path;
-  table.rows.clear();
+  table.periods.clear();
+  table.curves.clear();
   const bool read = read_rows(in, name, table, error);
   (void)std::fclose(in);
   return read;
@@ -100,7 +101,8 @@ bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::str
 
 bool read_spectrum_stream(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error) {
   table.name = name;
-  table.rows.clear();
+  table.periods.clear();
+  table.curves.clear();
   return read_rows(in, printable(name), table, error);
 }
 

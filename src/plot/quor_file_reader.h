@@ -6,25 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/design.h"
+#include "plot/spectrum_table.h"
 
 namespace quor {
-
-// One spectrum as read, labelled by its name. Values that cannot be drawn
-// are kept as they are; the plot skips them.
-struct SpectrumTable {
-  std::string name;
-  std::vector<SpectrumRow> rows;
-  // For a spectrum among others in one file: the file, and each row's
-  // line in it. Empty for a file of one spectrum, whose name is the file.
-  std::string source;
-  std::vector<int> lines;
-  // An inelastic spectrum's median and sigma are its yield pseudo-velocities,
-  // reached at the yield deformation; the peak deformation is `ductility`
-  // times that.
-  bool inelastic = false;
-  double ductility = 1;
-};
 
 // Reads a file as quor writes it: exactly kSpectrumRows lines of four
 // numbers, out-of-range numbers read as strtod reads them (±inf, ±0).

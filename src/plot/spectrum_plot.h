@@ -6,42 +6,18 @@
 #define QUOR_PLOT_SPECTRUM_PLOT_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/design.h"
 #include "core/spectrum.h"
-#include "plot/quor_file_reader.h"
+#include "plot/plot_labels.h"
+#include "plot/plot_options.h"
+#include "plot/spectrum_table.h"
 
 namespace quor {
 
-enum class PlotForm { Tripartite, Acceleration, Displacement, Adrs };
-
-// Which of each spectrum's curves are drawn.
-struct CurveChoice {
-  bool ground = true, median = true, sigma = true;
-};
-
-struct PlotOptions {
-  UnitSystem units = UnitSystem::English;
-  PlotForm form = PlotForm::Tripartite;
-  // Logarithmic axes for the acceleration and displacement forms; the
-  // tripartite form always has them and the ADRS form never does.
-  bool log_axes = false;
-  CurveChoice curves;
-  // Empty: "Elastic design spectrum", or "Inelastic design spectrum" when
-  // any of the spectra is inelastic.
-  std::string title;
-};
-
-// The form named on a command line: tripartite, acceleration, displacement
-// or adrs.
-bool plot_form_named(const std::string& name, PlotForm& form);
-
-// A spectrum's label: "SITE, ζ = 5 %" for a damping ratio of 0.05, or
-// "ζ = 5 %" when there is no site.
-std::string spectrum_label(const std::string& site, double damping);
-// An inelastic spectrum's: "SITE, ζ = 5 %, μ = 4".
-std::string inelastic_spectrum_label(const std::string& site, double damping, double ductility);
+// True for a curve the plot knows how to draw: ground, median or sigma.
+bool plot_curve_named(std::string_view name);
 
 // A computed spectrum as a table of the plot, labelled as the plot of
 // quor-spectrum's csv labels it. An inelastic spectrum's design curves are
@@ -57,9 +33,6 @@ SpectrumTable computed_spectrum_table(const Spectrum& spectrum);
 // velocity-grid, pseudo-acceleration-grid, deformation-grid; the ADRS
 // form's lines of constant period are of class period-line.
 std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options);
-// The title the plot of these tables shows.
-std::string plot_title(const std::vector<SpectrumTable>& tables, const PlotOptions& options);
-
 // One message for each column of the table that has values the plot skips
 // in this form: on logarithmic axes values that are not positive and
 // finite, on linear axes values that are not finite.

@@ -1,0 +1,83 @@
+// The geometry of each form: what its axes show and are called, where a
+// pseudo-velocity at a period is drawn, the frame the values fit in, and
+// the path of a curve through it.
+#ifndef QUOR_PLOT_PLOT_FRAME_H_
+#define QUOR_PLOT_PLOT_FRAME_H_
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "plot/plot_axes.h"
+#include "plot/plot_options.h"
+#include "plot/spectrum_table.h"
+#include "plot/svg_elements.h"
+
+namespace quor {
+
+bool log_x(const PlotOptions& o);
+bool log_y(const PlotOptions& o);
+
+// The point a pseudo-velocity at a period is drawn at, through the core's
+// conversions, so that the plot shows exactly the numbers every other
+// output writes.
+std::pair<double, double> point_of(const PlotOptions& o, double period, double psv);
+// A period the form can use: the ADRS form needs one to turn a
+// pseudo-velocity into a point, so it must be positive and finite there.
+bool period_drawable(const PlotOptions& o, double period);
+// A point the form's axes show, of a period it can use.
+bool point_drawable(const PlotOptions& o, double period, double psv);
+
+// The least and the most of the values along an axis.
+struct Extent {
+  double least = HUGE_VAL, most = -HUGE_VAL;
+  void add(double v) {
+    least = std::min(least, v);
+    most = std::max(most, v);
+  }
+};
+
+struct Frame {
+  PlotAxis x, y;
+  PlotArea area;
+};
+
+// The form's axes around these extents, and the area they span.
+Frame form_frame(const PlotOptions& o, const Extent& x, const Extent& y);
+
+// The grids of both axes, the frame of the area and the axes' titles.
+std::string axes_and_titles(const Frame& f, const PlotOptions& o);
+
+struct CurveStyle {
+  const char* colour;
+  const char* dash;
+  double width;
+};
+
+// The path of one curve, of data-curve `key`: `point` gives each row's
+// point and whether it can be drawn; a row that cannot breaks the line.
+template <typename PointOf>
+std::string curve_element(const Frame& f, const SpectrumTable& table, PointOf point, const char* key,
+                          const CurveStyle& style, const std::string& data) {
+  std::string d;
+  bool pen_down = false;
+  for (std::size_t row = 0; row < table.periods.size(); ++row) {
+    double x = 0, y = 0;
+    if (!point(row, x, y)) {
+      pen_down = false;
+      continue;
+    }
+    d += (pen_down ? " L " : (d.empty() ? "M " : " M ")) + svg_number(f.x.position(x), 3) + " " +
+         svg_number(f.y.position(y), 3);
+    pen_down = true;
+  }
+  return "<path class=\"curve\"" + data + " data-curve=\"" + key + "\" d=\"" + d + "\" fill=\"none\" stroke=\"" +
+         style.colour + "\" stroke-width=\"" + svg_number(style.width, 1) + "\"" + dash_attribute(style.dash) +
+         " stroke-linejoin=\"round\" clip-path=\"url(#plot-area)\"/>\n";
+}
+
+}  // namespace quor
+
+#endif  // QUOR_PLOT_PLOT_FRAME_H_

@@ -1,0 +1,42 @@
+// What a plot of spectra is asked for: its form, its axes, its curves and
+// its title.
+#ifndef QUOR_PLOT_PLOT_OPTIONS_H_
+#define QUOR_PLOT_PLOT_OPTIONS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/design.h"
+#include "core/spectrum.h"
+
+namespace quor {
+
+enum class PlotForm { Tripartite, Acceleration, Displacement, Adrs };
+
+// Which of each spectrum's curves are drawn, by name; each in the plot's
+// own order, whatever the order here.
+struct CurveChoice {
+  std::vector<std::string> names = {kGroundCurve, kMedianCurve, kSigmaCurve};
+};
+bool curve_chosen(const CurveChoice& choice, std::string_view name);
+
+struct PlotOptions {
+  UnitSystem units = UnitSystem::English;
+  PlotForm form = PlotForm::Tripartite;
+  // Logarithmic axes for the acceleration and displacement forms; the
+  // tripartite form always has them and the ADRS form never does.
+  bool log_axes = false;
+  CurveChoice curves;
+  // Empty: "Elastic design spectrum", or "Inelastic design spectrum" when
+  // any of the spectra is inelastic.
+  std::string title;
+};
+
+// The form named on a command line: tripartite, acceleration, displacement
+// or adrs.
+bool plot_form_named(const std::string& name, PlotForm& form);
+
+}  // namespace quor
+
+#endif  // QUOR_PLOT_PLOT_OPTIONS_H_
