@@ -69,13 +69,18 @@ class CsvWriter : public SpectrumWriter {
   void finish(std::string& out) override {
     if (header_written_) return;
     // No spectrum: the header of the curves every design spectrum has.
-    std::vector<Curve> curves(3);
-    curves[0] = {kGroundCurve, CurveKind::GroundMotion, {}, {}};
-    curves[1] = {kMedianCurve, CurveKind::Elastic, {}, {}};
-    curves[2] = {kSigmaCurve, CurveKind::Elastic, {}, {}};
+    std::vector<Curve> curves;
+    const auto add_curve = [&](const char* name, CurveKind kind) {
+      curves.emplace_back();
+      curves.back().name = name;
+      curves.back().kind = kind;
+    };
+    add_curve(kGroundCurve, CurveKind::GroundMotion);
+    add_curve(kMedianCurve, CurveKind::Elastic);
+    add_curve(kSigmaCurve, CurveKind::Elastic);
     if (settings_.inelastic) {
-      curves.push_back({kMedianCurve, CurveKind::Yield, {}, {}});
-      curves.push_back({kSigmaCurve, CurveKind::Yield, {}, {}});
+      add_curve(kMedianCurve, CurveKind::Yield);
+      add_curve(kSigmaCurve, CurveKind::Yield);
     }
     append_header(out, curves);
   }
@@ -157,7 +162,7 @@ class CsvWriter : public SpectrumWriter {
     const double psv = curve.psv[row];
     const double dy = deformation(settings_.units, psv, t);
     for (const double value : {curve.reduction[row], psv, pseudo_acceleration(settings_.units, psv, t), dy,
-                               spectrum.ductility.ductility * dy}) {
+                               curve.ductility.ductility * dy}) {
       append_number(out, value);
     }
   }

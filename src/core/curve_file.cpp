@@ -10,9 +10,6 @@ namespace quor {
 
 namespace {
 
-// Standard gravity, the g of metric values given in g.
-constexpr double kMetresPerSecondSquaredPerG = 9.80665;
-
 struct CurvePoint {
   double period;
   double acceleration;  // in the run's length per sec^2
@@ -27,10 +24,6 @@ CurvePoint curve_point(const Spectrum& spectrum, const Curve& curve, std::size_t
 }
 
 std::size_t curve_points(const Spectrum& spectrum) { return spectrum.periods.size() + 1; }
-
-double g_per_sec2(UnitSystem units) {
-  return units == UnitSystem::English ? kInchesPerSecondSquaredPerG : kMetresPerSecondSquaredPerG;
-}
 
 const char* length_per_sec2(UnitSystem units) { return units == UnitSystem::English ? "in/sec^2" : "m/sec^2"; }
 
@@ -71,7 +64,7 @@ void append_opensees_curve(std::string& out, const Spectrum& spectrum, const Cur
 }
 
 void append_csi_curve(std::string& out, const Spectrum& spectrum, const Curve& curve) {
-  const double g = g_per_sec2(spectrum_units(spectrum));
+  const double g = per_sec2_per_g(spectrum_units(spectrum));
   append_description(out, "$", spectrum, curve);
   out += "$ values in g; 1 g = " + shortest(g) + " " + length_per_sec2(spectrum_units(spectrum)) + "\n";
   for (std::size_t point = 0; point < curve_points(spectrum); ++point) {

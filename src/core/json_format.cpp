@@ -110,12 +110,12 @@ void append_yield_curve(std::string& out, const Spectrum& spectrum, const Curve&
       case Field::Psv: return psv;
       case Field::Psa: return pseudo_acceleration(units, psv, t);
       case Field::Sd: return deformation(units, psv, t);
-      default: return spectrum.ductility.ductility * deformation(units, psv, t);
+      default: return curve.ductility.ductility * deformation(units, psv, t);
     }
   };
   append_key(out, curve.name.c_str());
   out += "{\"tc_prime\": ";
-  append_number(out, spectrum.ductility.tc_prime);
+  append_number(out, curve.ductility.tc_prime);
   for (const auto& [key, field] : kFields) {
     out += ",\n     ";
     append_key(out, key);

@@ -31,17 +31,23 @@ std::size_t dampings_per_site(const PlanSettings& s) { return s.site_dampings ? 
 
 std::size_t ductilities_per_damping(const PlanSettings& s) { return s.ductilities.empty() ? 1 : s.ductilities.size(); }
 
-// The construction covers every ductility asked for at this site's
-// periods (they do not depend on the damping).
-bool check_ductilities(const PlanSettings& settings, const SiteLine& site, const PeriodBounds& bounds,
-                       InputErrors& errors) {
+// The construction covers every ductility asked for at this site: at
+// each of its damping ratios with newmark-hall, whose corner Tc depends
+// on it; once with velocity-factor, whose Tc is T1.
+bool check_ductilities(const PlanSettings& settings, const SiteLine& site, InputErrors& errors) {
+  const bool per_damping = settings.construction == Construction::NewmarkHall;
+  const std::size_t dampings = per_damping ? dampings_per_site(settings) : 1;
   bool applies = true;
-  for (const double mu : settings.ductilities) {
-    const DuctilityBounds ductility = ductility_bounds(bounds, mu);
-    if (ductility_applies(ductility)) continue;
-    add_input_error(errors,
-                    site_place(settings, site) + "ductility " + shortest(mu) + ": " + ductility_refusal(ductility));
-    applies = false;
+  for (std::size_t d = 0; d < dampings; ++d) {
+    const SpectrumRequest r = planned_request(settings, site, d * ductilities_per_damping(settings));
+    const GroundMotion motion = ground_motion(settings.units, r.acceleration, r.velocity, r.displacement, r.damping);
+    for (const double mu : settings.ductilities) {
+      const std::string why = inelastic_refusal(motion, settings.construction, mu);
+      if (why.empty()) continue;
+      const std::string at = per_damping ? " at damping " + shortest(r.damping) : "";
+      add_input_error(errors, site_place(settings, site) + "ductility " + shortest(mu) + at + ": " + why);
+      applies = false;
+    }
   }
   return applies;
 }
@@ -72,6 +78,8 @@ std::size_t spectra_per_site(const PlanSettings& settings) {
 
 SpectrumRequest planned_request(const PlanSettings& settings, const SiteLine& site, std::size_t index) {
   SpectrumRequest request = site.request;
+  request.construction = settings.construction;
+  request.periods = settings.periods;
   if (!settings.site_dampings) request.damping = settings.dampings[index / ductilities_per_damping(settings)];
   if (!settings.ductilities.empty()) {
     request.inelastic = true;
@@ -95,7 +103,7 @@ void check_plan(SiteSource& sites, const PlanSettings& settings, InputErrors& er
       add_input_error(errors, site_place(settings, site) + "input error: " + rejection_text(motion.bounds));
       continue;
     }
-    if (!check_ductilities(settings, site, motion.bounds, errors)) continue;
+    if (!check_ductilities(settings, site, errors)) continue;
     if (!settings.finite_curve.empty()) check_finite(settings, site, errors);
   }
 }

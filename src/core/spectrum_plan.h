@@ -24,6 +24,8 @@ struct PlanSettings {
   std::vector<double> dampings = {0.05};
   bool site_dampings = false;       // each site has its own ratio, from its file
   std::vector<double> ductilities;  // none: elastic spectra
+  Construction construction = Construction::VelocityFactor;
+  std::vector<double> periods;  // empty: the 149-period grid
   // A format of one curve holds finite numbers only: each spectrum's
   // design curve of this name must be finite. Empty: no such check.
   std::string finite_curve;
