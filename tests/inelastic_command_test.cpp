@@ -18,8 +18,11 @@ namespace quor {
 
 namespace {
 
+// These tests check the inelastic spectrum against the dialogue's model,
+// so every run asks for the dialogue's construction (the ductility per
+// curve of newmark-hall is tested in newmark_hall_test.cpp).
 ProcessResult spectrum(const TempDir& dir, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), QUOR_SPECTRUM_BINARY);
+  arguments.insert(arguments.begin(), {QUOR_SPECTRUM_BINARY, "--construction", "velocity-factor"});
   return run_program(dir.path, arguments);
 }
 
@@ -236,8 +239,8 @@ TEST(InelasticCommand, FilesInAFolderNameTheirDuctility) {
     EXPECT_NE(std::string::npos, text.find(name.find("mu-1.") != std::string::npos ? "# ductility: 1\n"
                                                                                      : "# ductility: 2.5\n"))
         << name;
-    EXPECT_NE(std::string::npos, text.find(name.find("0.02") != std::string::npos ? "# damping: 0.02\n"
-                                                                                   : "# damping: 0.05\n"))
+    EXPECT_NE(std::string::npos, text.find(name.find("0.02") != std::string::npos ? "# damping: 0.02 ("
+                                                                                   : "# damping: 0.05 ("))
         << name;
   }
 }

@@ -1,6 +1,7 @@
 // quor-spectrum's plots: the SVG it draws directly against quor-plot's
 // drawing of the csv quor-spectrum writes for the same inputs (the same
 // library reached through its csv reader), and its PNG and PDF read back.
+#include <algorithm>
 #include <unistd.h>
 
 #include <cmath>
@@ -76,8 +77,15 @@ TEST_P(SpectrumDrawing, SameSvgAsQuorPlotDrawsFromTheCsv) {
   std::ofstream(dir.file("sites.csv"), std::ios::binary) << kSites;
   const ProcessResult csv = run(dir, QUOR_SPECTRUM_BINARY, with(c.inputs, {"-f", "csv", "-o", "s.csv"}));
   ASSERT_EQ(0, csv.exit_status) << csv.errors;
+  // quor-spectrum's default title names the construction it draws.
+  Arguments plot = c.plot;
+  if (std::find(plot.begin(), plot.end(), "--title") == plot.end()) {
+    const bool inelastic = std::find(c.inputs.begin(), c.inputs.end(), "-m") != c.inputs.end();
+    plot = with(plot, {"--title", std::string(inelastic ? "Inelastic" : "Elastic") +
+                                      " design spectrum, Newmark\u2013Hall construction"});
+  }
   const ProcessResult reference =
-      run(dir, QUOR_PLOT_BINARY, with(c.plot, {"--units", c.units, "--output", "reference.svg", "s.csv"}));
+      run(dir, QUOR_PLOT_BINARY, with(plot, {"--units", c.units, "--output", "reference.svg", "s.csv"}));
   ASSERT_EQ(0, reference.exit_status) << reference.errors;
   const std::string expected = read_file(dir.file("reference.svg"));
 

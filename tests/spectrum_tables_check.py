@@ -38,7 +38,8 @@ def close(a, b, rel):
 
 
 def run(binary, args, cwd):
-    done = subprocess.run([binary] + args, cwd=cwd, capture_output=True)
+    """The reference here is the dialogue's model: every run asks for its construction."""
+    done = subprocess.run([binary, "--construction", "velocity-factor"] + args, cwd=cwd, capture_output=True)
     if done.returncode != 0:
         sys.exit("%s %s failed (%d): %s" % (binary, " ".join(args), done.returncode, done.stderr.decode()))
     return done.stdout.decode()
@@ -107,7 +108,7 @@ def english_sites_csv(binary, folder):
     text = run(binary, ["--sites", "sites.csv", "-z", "0.02,0.05", "-f", "csv"], folder)
     table = list(csv.reader(io.StringIO(text)))
     header = table[0]
-    check(header == ["site", "damping", "period_sec", "ground_psv_in_sec", "median_psv_in_sec", "sigma_psv_in_sec",
+    check(header == ["site", "damping", "construction", "period_sec", "ground_psv_in_sec", "median_psv_in_sec", "sigma_psv_in_sec",
                      "ground_psa_g", "median_psa_g", "sigma_psa_g", "ground_sd_in", "median_sd_in", "sigma_sd_in"],
           "English header: %s" % header)
     body = table[1:]
@@ -115,32 +116,33 @@ def english_sites_csv(binary, folder):
     blocks = [("A", "0.02"), ("A", "0.05"), ("B", "0.02"), ("B", "0.05")]
     for index, (site, zeta) in enumerate(blocks):
         block = body[index * ROWS:(index + 1) * ROWS]
-        check(all(row[0] == site and row[1] == zeta for row in block), "block %d is %s at %s" % (index, site, zeta))
+        check(all(row[0] == site and row[1] == zeta and row[2] == "velocity-factor" for row in block),
+              "block %d is %s at %s" % (index, site, zeta))
         a, v, d = (386.0, 48.0, 36.0) if site == "A" else (0.5 * 386.0, 24.0, 18.0)
         expected = reference(a, v, d, float(zeta))
         for row, want in zip(block, expected):
-            values = [float(field) for field in row[2:]]
-            check(values[0:4] == list(want), "%s %s at %s: %s, reference %s" % (site, zeta, row[2], values[:4], want))
+            values = [float(field) for field in row[3:]]
+            check(values[0:4] == list(want), "%s %s at %s: %s, reference %s" % (site, zeta, row[3], values[:4], want))
             for column in range(3):
                 psv, period = values[1 + column], values[0]
                 check(values[4 + column] == ((psv * TWO_PI) / period) / G_IN, "psa in g at %s" % period)
                 check(values[7 + column] == (psv * period) / TWO_PI, "sd in inches at %s" % period)
     # Site A at 5 %, worked out by hand. Row 1: T = 0.01 s in band 1:
     # ground = 386 x 0.01 / 2π = 0.614338..., psa = 1 g, sd = 0.614338 x 0.01 / 2π.
-    first = [float(x) for x in body[ROWS][2:]]
+    first = [float(x) for x in body[ROWS][3:]]
     check(first[0] == 0.01, "first period %s" % first[0])
     check(close(first[1], 3.86 / 6.283185307179586, 1e-14) and first[1] == first[2] == first[3], "row 1 psv")
     check(all(close(g, 1.0, 1e-15) for g in first[4:7]), "row 1 psa %s" % first[4:7])
     check(close(first[7], 0.000977749422148559, 1e-12), "row 1 sd %s" % first[7])
     # A plateau period, 1.0159 s, between T1 = 0.7813 s and T2 = 4.7124 s:
     # 48 in/sec times 2.31 - 0.41 ln 5 = 1.6501304559 and 3.38 - 0.67 ln 5 = 2.3016765987.
-    plateau = [[float(x) for x in row[2:]] for row in body[ROWS:2 * ROWS] if 0.79 < float(row[2]) < 4.7]
+    plateau = [[float(x) for x in row[3:]] for row in body[ROWS:2 * ROWS] if 0.79 < float(row[3]) < 4.7]
     check(len(plateau) == 31, "plateau rows %d" % len(plateau))
     for row in plateau:
         check(row[1] == 48.0 and close(row[2], 79.20626188329, 1e-11) and close(row[3], 110.48047673611, 1e-11),
               "plateau row %s" % row[:4])
     # The last row, 51.61 s, in band 7: 36 x 2π / T on every curve.
-    last = [float(x) for x in body[2 * ROWS - 1][2:]]
+    last = [float(x) for x in body[2 * ROWS - 1][3:]]
     check(close(last[0], 51.61, 1e-3) and close(last[1], 36 * 6.283185307179586 / last[0], 1e-14)
           and last[1] == last[2] == last[3], "last row %s" % last[:4])
 
@@ -148,7 +150,7 @@ def english_sites_csv(binary, folder):
 def metric_json_and_csv(binary, folder):
     args = ["--units", "metric", "-a", "2", "-v", "0.5", "-d", "900", "-z", "0,0.05"]
     document = json.loads(run(binary, args + ["-f", "json"], folder))
-    check(document["units"] == "metric", "units %s" % document["units"])
+    check(document["units"]["system"] == "metric", "units %s" % document["units"])
     spectra = document["spectra"]
     check(len(spectra) == 2, "%d spectra" % len(spectra))
     zero, five = spectra

@@ -55,6 +55,11 @@ const char* construction_name(Construction construction) {
   return construction == Construction::NewmarkHall ? "newmark-hall" : "velocity-factor";
 }
 
+const char* construction_caption(Construction construction) {
+  return construction == Construction::NewmarkHall ? "Newmark\u2013Hall construction"
+                                                   : "the dialogue's velocity-factor construction";
+}
+
 bool construction_named(std::string_view name, Construction& construction) {
   for (const Construction each : {Construction::NewmarkHall, Construction::VelocityFactor}) {
     if (name != construction_name(each)) continue;

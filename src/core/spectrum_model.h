@@ -18,6 +18,9 @@ namespace quor {
 enum class Construction { VelocityFactor, NewmarkHall };
 // "velocity-factor" or "newmark-hall", as options and files name them.
 const char* construction_name(Construction construction);
+// The construction in words, for titles and pages: "Newmark–Hall
+// construction" or "the dialogue's velocity-factor construction" (UTF-8).
+const char* construction_caption(Construction construction);
 // The construction of that name; false for a name that is none.
 bool construction_named(std::string_view name, Construction& construction);
 

@@ -155,14 +155,15 @@ std::vector<SpectrumTable> plot_tables(const std::vector<Spectrum>& spectra, con
 
 void set_outputs(const PageInput& page, const PlanSettings& settings, const SiteLine& site,
                  const std::vector<std::string>& labels, PageResult& result) {
-  PlanSettings elastic = settings;
-  elastic.ductilities.clear();
-  const std::vector<Spectrum> spectra = computed_spectra(elastic, site);
+  PlanSettings dialogue = settings;
+  dialogue.ductilities.clear();
+  dialogue.construction = Construction::VelocityFactor;
+  const std::vector<Spectrum> spectra = computed_spectra(dialogue, site);
   for (std::size_t i = 0; i < spectra.size(); ++i) {
     result.spectra.push_back({labels[i], dialogue_file(spectra[i])});
   }
   const bool inelastic = !settings.ductilities.empty();
-  const std::vector<Spectrum> drawn = inelastic ? computed_spectra(settings, site) : spectra;
+  const std::vector<Spectrum> drawn = computed_spectra(settings, site);
   FormatSettings format;
   format.units = settings.units;
   format.inelastic = inelastic;
@@ -172,7 +173,10 @@ void set_outputs(const PageInput& page, const PlanSettings& settings, const Site
   PlotOptions options;
   options.units = settings.units;
   if (!plot_form_named(page.form, options.form)) options.form = PlotForm::Tripartite;
-  result.svg = spectrum_svg(plot_tables(drawn, labels, inelastic), options);
+  const std::vector<SpectrumTable> tables = plot_tables(drawn, labels, inelastic);
+  // The title names the construction, as quor-spectrum's does.
+  options.title = plot_title(tables, options) + ", " + construction_caption(settings.construction);
+  result.svg = spectrum_svg(tables, options);
 }
 
 }  // namespace
@@ -193,7 +197,12 @@ PageResult compute_page(const PageInput& page) {
   }
   std::vector<std::string> labels;
   settings.dampings.clear();
-  std::string why = read_damping_ratios(page, settings.dampings, labels);
+  std::string why;
+  if (!construction_named(page.construction, settings.construction)) {
+    why = "The construction " + quoted(page.construction) + " is not " +
+          construction_name(Construction::NewmarkHall) + " or " + construction_name(Construction::VelocityFactor) + ".";
+  }
+  if (why.empty()) why = read_damping_ratios(page, settings.dampings, labels);
   if (why.empty()) why = read_ductilities(page, settings.ductilities);
   if (why.empty()) {
     SitesInMemory sites({site});
