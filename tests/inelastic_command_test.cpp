@@ -85,7 +85,7 @@ const Site kSites[] = {
     {"english", {"-a", "1", "-v", "48", "-d", "36", "-z", "0.05,0.02"}, "_in_sec", "_g", "_in", true},
     {"metric", {"--units", "metric", "-a", "9.81", "-v", "1.2", "-d", "900", "-z", "0.02,0.1"}, "_m_sec", "_m_sec2",
      "_mm", true},
-    {"zero damping", {"-a", "1", "-v", "48", "-d", "36", "-z", "0.05,0"}, "_in_sec", "_g", "_in", false},
+    {"lowest damping", {"-a", "1", "-v", "48", "-d", "36", "-z", "0.05,0.005"}, "_in_sec", "_g", "_in", true},
 };
 
 std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more) {

@@ -148,19 +148,20 @@ def english_sites_csv(binary, folder):
 
 
 def metric_json_and_csv(binary, folder):
-    args = ["--units", "metric", "-a", "2", "-v", "0.5", "-d", "900", "-z", "0,0.05"]
+    args = ["--units", "metric", "-a", "2", "-v", "0.5", "-d", "900", "-z", "0.005,0.05"]
     document = json.loads(run(binary, args + ["-f", "json"], folder))
     check(document["units"]["system"] == "metric", "units %s" % document["units"])
     spectra = document["spectra"]
     check(len(spectra) == 2, "%d spectra" % len(spectra))
     zero, five = spectra
-    check(zero["site"] is None and zero["damping"] == 0 and five["damping"] == 0.05, "site and damping")
+    check(zero["site"] is None and zero["damping"] == 0.005 and five["damping"] == 0.05, "site and damping")
     check(zero["peak_ground"] == {"acceleration": 2, "velocity": 0.5, "displacement": 900}, "peak values as given")
     # T1 = 2π·0.5/2 = π/2, T2 = 2π·0.9/0.5 = 3.6π, so Te moves up to T2.
     t1, t2 = five["crossover_periods"]
     check(close(t1, math.pi / 2, 1e-15) and close(t2, 3.6 * math.pi, 1e-15), "cross-over %s %s" % (t1, t2))
     check(five["corner_periods"] == [1.0 / 33.0, 0.125, t2, 33], "corners %s" % five["corner_periods"])
-    check(zero["velocity_factors"] == {"median": None, "sigma": None}, "zero damping factors")
+    # The lowest damping ratio taken: x = ln 0.5, median factor 2.31 - 0.41 x.
+    check(close(zero["velocity_factors"]["median"], 2.31 - 0.41 * math.log(0.5), 1e-14), "lowest damping factors")
     check(close(five["velocity_factors"]["median"], 1.6501304559020, 1e-13), "median factor")
     grid = periods()
     check(five["periods"] == grid, "periods")
@@ -170,32 +171,23 @@ def metric_json_and_csv(binary, folder):
         for curve, psv in (("ground", ground), ("median", median), ("sigma", sigma)):
             check(five["psa"][curve][i] == (psv * TWO_PI) / t, "psa m/sec^2 row %d" % i)
             check(five["sd"][curve][i] == ((psv * t) / TWO_PI) * 1000, "sd mm row %d" % i)
-    # Zero damping: the amplified curves are null (inf or nan) in bands 2 to 6
-    # (1/33 s < T <= 33 s) and equal the ground curve in bands 1 and 7.
-    for i, t in enumerate(grid):
-        amplified = [zero["psv"]["median"][i], zero["psv"]["sigma"][i], zero["psa"]["median"][i]]
-        if t <= 1.0 / 33.0 or t > 33:
-            check(amplified[:2] == [zero["psv"]["ground"][i]] * 2, "zero damping band 1 or 7 row %d" % i)
-        else:
-            check(amplified == [None] * 3, "zero damping null row %d: %s" % (i, amplified))
-        check(zero["psv"]["ground"][i] == expected[i][1], "zero damping ground row %d" % i)
-    # The csv of the same run holds the same numbers, inf and nan where JSON has null.
+    lowest = reference(2.0, 0.5, 0.9, 0.005)
+    for i, (t, ground, median, sigma) in enumerate(lowest):
+        check([zero["psv"][c][i] for c in ("ground", "median", "sigma")] == [ground, median, sigma],
+              "lowest damping psv row %d" % i)
+    # The csv of the same run holds the same numbers, and the pseudo-acceleration in g too.
     table = list(csv.DictReader(io.StringIO(run(binary, args + ["-f", "csv"], folder))))
     check(len(table) == 2 * ROWS, "metric csv rows %d" % len(table))
     check("ground_psa_m_sec2" in table[0] and "sigma_sd_mm" in table[0], "metric columns %s" % list(table[0]))
-    words = set()
     for index, row in enumerate(table):
         spectrum, i = spectra[index // ROWS], index % ROWS
         for quantity, unit in (("psv", "m_sec"), ("psa", "m_sec2"), ("sd", "mm")):
             for curve in ("ground", "median", "sigma"):
                 text = row["%s_%s_%s" % (curve, quantity, unit)]
-                value = spectrum[quantity][curve][i]
-                if value is None:
-                    words.add(text)
-                    check(text in ("inf", "-inf", "nan"), "csv %s where JSON has null" % text)
-                else:
-                    check(float(text) == value, "csv %s, JSON %s" % (text, value))
-    check(words == {"inf", "nan"}, "zero damping gives inf in bands 2 to 5 and nan in band 6: %s" % words)
+                check(float(text) == spectrum[quantity][curve][i], "csv %s, JSON %s" % (text, spectrum[quantity][curve][i]))
+        for curve in ("ground", "median", "sigma"):
+            in_g = float(row["%s_psa_g" % curve])
+            check(in_g == spectrum["psa"][curve][i] / 9.80665, "csv %s_psa_g %s at row %d" % (curve, in_g, i))
 
 
 def use_generic_libm():

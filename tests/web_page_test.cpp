@@ -79,7 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "   0.781", "   4.712", "At most 6", 0},
         // A damping ratio of zero is not checked by the dialogue either:
         // its factors are infinite.
-        PageCase{"ZeroDamping", {1, "1", "48", "36", "0"}, PageStatus::Accepted, "   0.781", "   4.712", "", 1},
+        // Damping ratios as quor-spectrum takes them, in its words.
+        PageCase{"ZeroDamping", {1, "1", "48", "36", "0"}, PageStatus::Unreadable, "   0.781", "   4.712",
+                 "The newmark-hall construction takes damping ratios from 0.005 to 0.2084 (0.5 % to 20.84 %), but "
+                 "the damping ratio is 0.", 0},
+        PageCase{"DampingAsAPercentage", {1, "1", "48", "36", "5"}, PageStatus::Unreadable, "   0.781", "   4.712",
+                 "but the damping ratio is 5: did you mean 0.05 (5 %)?", 0},
+        PageCase{"DampingDecimalComma", {1, "1", "48", "36", "0,05"}, PageStatus::Unreadable, "   0.781", "   4.712",
+                 "The damping ratios \"0,05\" look like one ratio written with a decimal comma: did you mean 0.05 "
+                 "(5 %)?", 0},
+        PageCase{"DampingInTheDialoguesRange", {1, "1", "48", "36", "0.22", "tripartite", "", "velocity-factor"},
+                 PageStatus::Accepted, "   0.781", "   4.712", "", 1},
         // Ductility factors: the spectrum files stay one per ratio, and a
         // blank field is no factor at all.
         PageCase{"Ductilities", {1, "1", "48", "36", "0.05,0.02", "adrs", " 2, 4 "}, PageStatus::Accepted,

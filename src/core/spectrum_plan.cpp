@@ -64,6 +64,14 @@ void check_finite(const PlanSettings& settings, const SiteLine& site, InputError
   }
 }
 
+bool damping_suits(const PlanSettings& settings, const std::string& place, double damping, InputErrors& errors) {
+  if (damping_accepted(settings.construction, damping)) return true;
+  add_input_error(errors, place + damping_refusal(settings.construction, damping));
+  return false;
+}
+
+bool leading_zero(std::string_view item) { return item.size() > 1 && item[0] == '0' && item[1] >= '0' && item[1] <= '9'; }
+
 }  // namespace
 
 bool SitesInMemory::next(SiteLine& site) {
@@ -94,10 +102,16 @@ std::string site_place(const PlanSettings& settings, const SiteLine& site) {
 }
 
 void check_plan(SiteSource& sites, const PlanSettings& settings, InputErrors& errors) {
+  bool dampings_suit = true;
+  if (!settings.site_dampings) {
+    for (const double damping : settings.dampings) dampings_suit = damping_suits(settings, "", damping, errors) && dampings_suit;
+  }
   sites.rewind();
   SiteLine site;
   while (sites.next(site)) {
     const SpectrumRequest& r = site.request;
+    if (settings.site_dampings && !damping_suits(settings, site_place(settings, site), r.damping, errors)) continue;
+    if (!dampings_suit) continue;
     const GroundMotion motion = ground_motion(settings.units, r.acceleration, r.velocity, r.displacement, r.damping);
     if (!period_bounds_accepted(motion.bounds)) {
       add_input_error(errors, site_place(settings, site) + "input error: " + rejection_text(motion.bounds));
@@ -131,6 +145,30 @@ bool read_value_list(std::string_view text, const char* what, std::vector<double
     if (comma == std::string_view::npos) return true;
     text.remove_prefix(comma + 1);
   }
+}
+
+bool decimal_comma(std::string_view text, std::string& error) {
+  std::string_view before;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = trimmed(text.substr(start, comma - start));
+    if (trimmed(before) == "0" && leading_zero(item)) {
+      double ratio = 0;
+      const std::string decimal = "0." + std::string(item);
+      if (!read_double(decimal, ratio)) return false;
+      error = "damping ratios " + quoted(text) + " look like one ratio written with a decimal comma: did you mean " +
+              shortest(ratio) + " (" + shortest(ratio * 100) + " %)?";
+      return true;
+    }
+    before = item;
+    start = comma + 1;
+  }
+  return false;
+}
+
+bool read_damping_list(std::string_view text, std::vector<double>& dampings, std::string& error) {
+  if (decimal_comma(text, error)) return false;
+  return read_value_list(text, "damping ratio", dampings, error);
 }
 
 bool check_ductility(double ductility, std::string& error) {

@@ -76,11 +76,20 @@ std::string rejection_reason(const PeriodBounds& b) {
          "times displacement.";
 }
 
+// A message of the plan's as a sentence of the page's.
+std::string sentence(const std::string& message) {
+  std::string text = message.rfind("the ", 0) == 0 ? "T" + message.substr(1) : "The " + message;
+  if (text.back() != '?') text += '.';
+  return text;
+}
+
 // Each comma-separated ratio read as typed, then taken as quor-spectrum
 // takes a list; returns the reason when one cannot be used.
 std::string read_damping_ratios(const PageInput& page, std::vector<double>& dampings,
                                 std::vector<std::string>& labels) {
   std::string_view rest = page.damping;
+  std::string comma;
+  if (decimal_comma(trimmed(rest), comma)) return sentence(comma);
   for (int number = 1;; ++number) {
     const auto comma = rest.find(',');
     const std::string_view label = trimmed(rest.substr(0, comma));
@@ -91,7 +100,7 @@ std::string read_damping_ratios(const PageInput& page, std::vector<double>& damp
     double typed = 0;
     std::string why = unread_field(only ? "damping ratio" : "damping ratio " + std::to_string(number), label, typed);
     if (!why.empty()) return why;
-    if (!read_list_item(label, "damping ratio", dampings, why)) return "The " + why + ".";
+    if (!read_list_item(label, "damping ratio", dampings, why)) return sentence(why);
     labels.emplace_back(label);
     if (comma == std::string_view::npos) return "";
     rest.remove_prefix(comma + 1);
@@ -208,7 +217,7 @@ PageResult compute_page(const PageInput& page) {
     SitesInMemory sites({site});
     InputErrors errors;
     check_plan(sites, settings, errors);
-    if (errors.count > 0) why = "The " + errors.shown.front() + ".";
+    if (errors.count > 0) why = sentence(errors.shown.front());
   }
   if (!why.empty()) {
     result.status = PageStatus::Unreadable;

@@ -135,7 +135,7 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       return read_option_number(shown, value, command.single.displacement, error);
     case Option::Damping:
       command.damping_given = true;
-      return read_list(shown, read_value_list(value, "damping ratio", command.dampings, error), error);
+      return read_list(shown, read_damping_list(value, command.dampings, error), error);
     case Option::Ductility:
       return read_list(shown, read_ductility_list(value, command.ductilities, error), error);
     case Option::Sites:

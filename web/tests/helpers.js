@@ -140,7 +140,8 @@ export function generatedInputs(count, seed) {
       acceleration: typed(acceleration),
       velocity: typed(velocity),
       displacement: typed(displacement),
-      damping: typed(logUniform(0.005, 0.3)),
+      // The damping ratios both constructions take (0.5 % to 20.84 %).
+      damping: typed(logUniform(0.005, 0.2)),
     });
   }
   return inputs;
