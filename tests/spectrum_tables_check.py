@@ -190,6 +190,38 @@ def metric_json_and_csv(binary, folder):
             check(in_g == spectrum["psa"][curve][i] / 9.80665, "csv %s_psa_g %s at row %d" % (curve, in_g, i))
 
 
+def textbook_newmark_hall(binary, folder):
+    """The default construction against the textbook example, 1 g, 48 in/sec, 36 in at 5 %."""
+    done = subprocess.run([binary, "-a", "1", "-v", "48", "-d", "36", "-f", "csv"], cwd=folder, capture_output=True)
+    table = list(csv.DictReader(io.StringIO(done.stdout.decode())))
+    check(done.returncode == 0 and len(table) == ROWS, "textbook csv: %d rows" % len(table))
+    check(all(row["construction"] == "newmark-hall" for row in table), "the default construction is newmark-hall")
+    x = math.log(5)
+    # 0.302 s lies on the acceleration branch (Tb = 0.125 s < T < Tc).
+    row = next(r for r in table if 0.29 < float(r["period_sec"]) < 0.31)
+    check(close(float(row["median_psa_g"]), 3.21 - 0.68 * x, 1e-12), "median plateau %s g" % row["median_psa_g"])
+    check(close(float(row["sigma_psa_g"]), 4.38 - 1.04 * x, 1e-12), "84.1 %% plateau %s g" % row["sigma_psa_g"])
+    check(abs(float(row["sigma_psa_g"]) - 2.706) < 5e-4, "84.1 %% plateau 2.706 g: %s" % row["sigma_psa_g"])
+    done = subprocess.run([binary, "-a", "1", "-v", "48", "-d", "36", "-m", "4", "-f", "json"], cwd=folder,
+                          capture_output=True)
+    document = json.loads(done.stdout)
+    units = document["units"]
+    check(document["version"] == "1.0", "version %s" % document["version"])
+    check((units["period"], units["psv"], units["psa"], units["sd"]) == ("sec", "in/sec", "g", "in"), "units %s" % units)
+    check(units["peak_ground"] == {"acceleration": "g", "velocity": "in/sec", "displacement": "in"}, "peak units")
+    (spectrum,) = document["spectra"]
+    sigma = spectrum["design_curves"]["sigma"]["corner_periods"]
+    check(abs(sigma["tc"] - 0.6645) < 5e-5 and abs(sigma["td"] - 4.1065) < 5e-5, "84.1 %% corners %s" % sigma)
+    median = spectrum["design_curves"]["median"]["corner_periods"]
+    check(abs(median["tc"] - 0.6094) < 5e-5, "median Tc %s" % median["tc"])
+    tc_prime = {c: spectrum["inelastic"][c]["tc_prime"] for c in ("median", "sigma")}
+    check(abs(tc_prime["sigma"] - 0.4396) < 5e-5 and abs(tc_prime["median"] - 0.4031) < 5e-5, "Tc' %s" % tc_prime)
+    metric = json.loads(subprocess.run([binary, "--units", "metric", "-a", "2", "-v", "0.5", "-d", "900", "-f", "json"],
+                                       cwd=folder, capture_output=True).stdout)["units"]
+    check((metric["psa"], metric["sd"], metric["peak_ground"]["displacement"]) == ("m/sec^2", "mm", "mm"),
+          "metric units %s" % metric)
+
+
 def use_generic_libm():
     """Start again under GENERIC_LIBM unless already under it."""
     tunables = os.environ.get("GLIBC_TUNABLES", "")
@@ -205,6 +237,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         english_sites_csv(binary, folder)
         metric_json_and_csv(binary, folder)
+        textbook_newmark_hall(binary, folder)
     for failure in failures[:40]:
         print("FAILED:", failure)
     if failures:
