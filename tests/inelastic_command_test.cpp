@@ -18,8 +18,11 @@ namespace quor {
 
 namespace {
 
+// These tests check the inelastic spectrum against the dialogue's model,
+// so every run asks for the dialogue's construction (the ductility per
+// curve of newmark-hall is tested in newmark_hall_test.cpp).
 ProcessResult spectrum(const TempDir& dir, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), QUOR_SPECTRUM_BINARY);
+  arguments.insert(arguments.begin(), {QUOR_SPECTRUM_BINARY, "--construction", "velocity-factor"});
   return run_program(dir.path, arguments);
 }
 
@@ -82,7 +85,7 @@ const Site kSites[] = {
     {"english", {"-a", "1", "-v", "48", "-d", "36", "-z", "0.05,0.02"}, "_in_sec", "_g", "_in", true},
     {"metric", {"--units", "metric", "-a", "9.81", "-v", "1.2", "-d", "900", "-z", "0.02,0.1"}, "_m_sec", "_m_sec2",
      "_mm", true},
-    {"zero damping", {"-a", "1", "-v", "48", "-d", "36", "-z", "0.05,0"}, "_in_sec", "_g", "_in", false},
+    {"lowest damping", {"-a", "1", "-v", "48", "-d", "36", "-z", "0.05,0.005"}, "_in_sec", "_g", "_in", true},
 };
 
 std::vector<std::string> with(std::vector<std::string> arguments, const std::vector<std::string>& more) {
@@ -236,8 +239,8 @@ TEST(InelasticCommand, FilesInAFolderNameTheirDuctility) {
     EXPECT_NE(std::string::npos, text.find(name.find("mu-1.") != std::string::npos ? "# ductility: 1\n"
                                                                                      : "# ductility: 2.5\n"))
         << name;
-    EXPECT_NE(std::string::npos, text.find(name.find("0.02") != std::string::npos ? "# damping: 0.02\n"
-                                                                                   : "# damping: 0.05\n"))
+    EXPECT_NE(std::string::npos, text.find(name.find("0.02") != std::string::npos ? "# damping: 0.02 ("
+                                                                                   : "# damping: 0.05 ("))
         << name;
   }
 }

@@ -11,7 +11,9 @@ import sys
 
 
 def spectra(binary, *arguments):
-    run = subprocess.run([binary, "-f", "json", *arguments], capture_output=True, check=True)
+    """The hand values here are the dialogue's construction's, asked for by name."""
+    run = subprocess.run([binary, "-f", "json", "--construction", "velocity-factor", *arguments],
+                         capture_output=True, check=True)
     return json.loads(run.stdout)["spectra"]
 
 

@@ -24,9 +24,8 @@ void print_values(const YieldValues& v, bool with_reduction) {
   if (with_reduction) std::printf(" %.17g", v.peak_deformation);
 }
 
-void print_curve(const quor::PeakGround& ground, UnitSystem units, double damping, double ductility,
-                 quor::DesignCurve which) {
-  const quor::NewmarkHallCurve c = quor::newmark_hall_curve(ground, damping, which);
+void print_curve(const GroundMotion& ground, double ductility, quor::DesignCurve which) {
+  const quor::NewmarkHallCurve c = quor::newmark_hall_curve(ground, which);
   const PeriodBounds& b = ground.bounds;
   std::printf("curve %s\n", which == quor::DesignCurve::Median ? "median" : "sigma");
   std::printf("factors %.17g %.17g %.17g\n", c.factors.acceleration, c.factors.velocity, c.factors.displacement);
@@ -37,8 +36,8 @@ void print_curve(const quor::PeakGround& ground, UnitSystem units, double dampin
   std::printf("ductility %.17g %.17g %d\n", ductility, inelastic.tc_prime, applies ? 1 : 0);
   const auto row = [&](double period) {
     std::printf("row %.17g", period);
-    print_values(quor::newmark_hall_values(c, elastic, units, period), false);
-    if (applies) print_values(quor::newmark_hall_values(c, inelastic, units, period), true);
+    print_values(quor::newmark_hall_values(c, elastic, period), false);
+    if (applies) print_values(quor::newmark_hall_values(c, inelastic, period), true);
     std::printf("\n");
   };
   row(0);
@@ -51,14 +50,14 @@ int main() {
   int units = 0;
   double a = 0, v = 0, d = 0, damping = 0, ductility = 0;
   while (std::scanf("%d %lf %lf %lf %lf %lf", &units, &a, &v, &d, &damping, &ductility) == 6) {
-    const quor::PeakGround ground = quor::peak_ground(a, v, d);
+    const UnitSystem system = units == 1 ? UnitSystem::English : UnitSystem::Metric;
+    const GroundMotion ground = ground_motion_in_computing_units(system, a, v, d, damping);
     if (!period_bounds_accepted(ground.bounds)) {
       std::fprintf(stderr, "newmark_hall_dump: the input check refuses %g %g %g\n", a, v, d);
       return 1;
     }
-    const UnitSystem system = units == 1 ? UnitSystem::English : UnitSystem::Metric;
     for (quor::DesignCurve which : {quor::DesignCurve::Median, quor::DesignCurve::Sigma}) {
-      print_curve(ground, system, damping, ductility, which);
+      print_curve(ground, ductility, which);
     }
   }
   return std::ferror(stdout) != 0 || std::fclose(stdout) != 0 ? 1 : 0;

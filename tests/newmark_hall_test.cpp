@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/newmark_hall.h"
+#include "core/spectrum.h"
 #include "core/spectrum_model.h"
 
 namespace quor {
@@ -32,13 +33,27 @@ HandFactors hand_factors(double zeta, DesignCurve curve) {
   return {4.38 - 1.04 * x, 3.38 - 0.67 * x, 2.73 - 0.45 * x};
 }
 
+// Peak values in the computing units (in/sec², in/sec, in; or m/sec²,
+// m/sec, m).
+GroundMotion peak(double a, double v, double d) {
+  return ground_motion_in_computing_units(UnitSystem::English, a, v, d, 0.05);
+}
+GroundMotion metric_peak(double a, double v, double d) {
+  return ground_motion_in_computing_units(UnitSystem::Metric, a, v, d, 0.05);
+}
+// The curve at a damping ratio of its own.
+quor::NewmarkHallCurve nh_curve(GroundMotion g, double zeta, DesignCurve curve) {
+  g.damping = zeta;
+  return quor::newmark_hall_curve(g, curve);
+}
+
 // 1 g (386 in/sec²), 48 in/sec, 36 in at 5 % damping.
-quor::PeakGround textbook_ground() { return quor::peak_ground(386, 48, 36); }
+GroundMotion textbook_ground() { return peak(386, 48, 36); }
 
 TEST(NewmarkHallTextbook, PlateausAndCorners) {
-  const quor::PeakGround g = textbook_ground();
-  const quor::NewmarkHallCurve median = quor::newmark_hall_curve(g, 0.05, DesignCurve::Median);
-  const quor::NewmarkHallCurve sigma = quor::newmark_hall_curve(g, 0.05, DesignCurve::Sigma);
+  const GroundMotion g = textbook_ground();
+  const quor::NewmarkHallCurve median = nh_curve(g, 0.05, DesignCurve::Median);
+  const quor::NewmarkHallCurve sigma = nh_curve(g, 0.05, DesignCurve::Sigma);
   // Sa = 3.21 − 0.68·ln 5 = 2.116 g and 4.38 − 1.04·ln 5 = 2.706 g.
   EXPECT_NEAR(2.116, median.acceleration / 386, 5e-4);
   EXPECT_NEAR(2.706, sigma.acceleration / 386, 5e-4);
@@ -47,7 +62,7 @@ TEST(NewmarkHallTextbook, PlateausAndCorners) {
   // The same plateau as the per-period values give it, in g, on the
   // acceleration branch (Tb = 1/8 s < 0.3 s < Tc).
   const DuctilityBounds elastic = quor::newmark_hall_ductility(median, 1);
-  EXPECT_NEAR(2.116, quor::newmark_hall_values(median, elastic, UnitSystem::English, 0.3).psa, 5e-4);
+  EXPECT_NEAR(2.116, quor::newmark_hall_values(median, elastic, 0.3).psa, 5e-4);
   // μ = 4: Tc′ = Tc·√7/4 at each curve's own Tc.
   const DuctilityBounds m4 = quor::newmark_hall_ductility(median, 4);
   const DuctilityBounds s4 = quor::newmark_hall_ductility(sigma, 4);
@@ -75,9 +90,9 @@ TEST(NewmarkHallFactors, AsPublishedAndTheVelocityFactorShared) {
 
 // A ground motion of acceleration a whose T1 and T2 are put on periods
 // exactly, with the corners set again from them.
-quor::PeakGround with_crossovers(double a, double t1, double t2) {
+GroundMotion with_crossovers(double a, double t1, double t2) {
   const double v = a * t1 / (2 * kPi);
-  quor::PeakGround g = quor::peak_ground(a, v, v * t2 / (2 * kPi));
+  GroundMotion g = peak(a, v, v * t2 / (2 * kPi));
   g.bounds.t1 = t1;
   g.bounds.t2 = t2;
   set_corner_periods(g.bounds);
@@ -86,7 +101,7 @@ quor::PeakGround with_crossovers(double a, double t1, double t2) {
 
 struct CornerCase {
   const char* name;
-  quor::PeakGround ground;
+  GroundMotion ground;
   double zeta;
   DesignCurve curve;
   // Two periods of the curve that this case puts on each other, or the
@@ -115,19 +130,19 @@ std::vector<CornerCase> corner_cases() {
   const double d_tc_on_td = s.v * s.v * 48 * 48 / (s.a * s.d * a);
   // T1 = 0.326 s and T2 just above it: no ground plateau, and from 10 %
   // none for the 84.1 % curve either.
-  const quor::PeakGround no_plateau = quor::peak_ground(a, 20, 1.001 * 400 / a);
+  const GroundMotion no_plateau = peak(a, 20, 1.001 * 400 / a);
   return {
       {"Tb on Ta (T1 = 1/33 s)", with_crossovers(a, 1.0 / 33.0, 4), 0.05, DesignCurve::Median, ta, tb},
       {"Te on Tf (T2 = 33 s)", with_crossovers(a, 0.5, 33), 0.05, DesignCurve::Sigma, te, tf},
-      {"Tc on Tb", quor::peak_ground(a, v_tc_on_tb, 36), 0.05, DesignCurve::Median, tb, tc},
-      {"Td on Te", quor::peak_ground(a, 48, d_td_on_te), 0.2, DesignCurve::Sigma, td, te},
-      {"Tc on Td: the plateau just gone", quor::peak_ground(a, 48, d_tc_on_td), 0.2, DesignCurve::Sigma, tc, td},
+      {"Tc on Tb", peak(a, v_tc_on_tb, 36), 0.05, DesignCurve::Median, tb, tc},
+      {"Td on Te", peak(a, 48, d_td_on_te), 0.2, DesignCurve::Sigma, td, te},
+      {"Tc on Td: the plateau just gone", peak(a, 48, d_tc_on_td), 0.2, DesignCurve::Sigma, tc, td},
       {"Tc > Td: the crossing of the two branches", no_plateau, 0.2, DesignCurve::Sigma, tc, td},
       {"Tc > Td at 10 %", no_plateau, 0.1, DesignCurve::Sigma, tc, td},
       // Tb moved down to T1 = 0.077 s; Tc = T1·αV/αA lies below it.
-      {"Tc below Tb", quor::peak_ground(9.81, 0.12, 0.1), 0.05, DesignCurve::Median, tc, tb, false},
+      {"Tc below Tb", metric_peak(9.81, 0.12, 0.1), 0.05, DesignCurve::Median, tc, tb, false},
       // T2 = 0.105 s: the envelope is on its displacement branch at Tb.
-      {"Td below Tb", quor::peak_ground(9.81, 0.15, 0.0025), 0.05, DesignCurve::Sigma, td, tb, false},
+      {"Td below Tb", metric_peak(9.81, 0.15, 0.0025), 0.05, DesignCurve::Sigma, td, tb, false},
   };
 }
 
@@ -135,7 +150,7 @@ TEST(NewmarkHallCurve, CornerCoincidencesAreContinuousAndAboveTheGround) {
   for (const CornerCase& k : corner_cases()) {
     SCOPED_TRACE(k.name);
     ASSERT_TRUE(period_bounds_accepted(k.ground.bounds));
-    const quor::NewmarkHallCurve c = quor::newmark_hall_curve(k.ground, k.zeta, k.curve);
+    const quor::NewmarkHallCurve c = nh_curve(k.ground, k.zeta, k.curve);
     if (k.equal) {
       EXPECT_NEAR(k.first(c), k.second(c), 1e-12 * k.first(c));
     } else {
@@ -173,10 +188,10 @@ TEST(NewmarkHallCurve, CornerCoincidencesAreContinuousAndAboveTheGround) {
 
 TEST(NewmarkHallCurve, WithoutPlateauBothCornersAreTheCrossing) {
   const double d = 1.001 * 400 / 386;
-  const quor::PeakGround g = quor::peak_ground(386, 20, d);
+  const GroundMotion g = peak(386, 20, d);
   const HandFactors h = hand_factors(0.2, DesignCurve::Sigma);
   ASSERT_GT(h.v * h.v, h.a * h.d);  // 1.885 > 1.747
-  const quor::NewmarkHallCurve c = quor::newmark_hall_curve(g, 0.2, DesignCurve::Sigma);
+  const quor::NewmarkHallCurve c = nh_curve(g, 0.2, DesignCurve::Sigma);
   const double crossing = 2 * kPi * std::sqrt(h.d * d / (h.a * 386));
   EXPECT_EQ(c.tc, c.td);
   EXPECT_NEAR(crossing, c.tc, 1e-13 * crossing);
@@ -185,13 +200,13 @@ TEST(NewmarkHallCurve, WithoutPlateauBothCornersAreTheCrossing) {
   EXPECT_NEAR(peak, quor::newmark_hall_psv(c, c.tc), 1e-13 * peak);
   EXPECT_LT(peak, h.v * 20);
   // The median keeps a plateau at the same damping.
-  const quor::NewmarkHallCurve median = quor::newmark_hall_curve(g, 0.2, DesignCurve::Median);
+  const quor::NewmarkHallCurve median = nh_curve(g, 0.2, DesignCurve::Median);
   EXPECT_LT(median.tc, median.td);
 }
 
 TEST(NewmarkHallCurve, TransitionsRunFromTheGroundToTheEnvelope) {
-  const quor::PeakGround g = textbook_ground();
-  const quor::NewmarkHallCurve c = quor::newmark_hall_curve(g, 0.05, DesignCurve::Sigma);
+  const GroundMotion g = textbook_ground();
+  const quor::NewmarkHallCurve c = nh_curve(g, 0.05, DesignCurve::Sigma);
   const HandFactors h = hand_factors(0.05, DesignCurve::Sigma);
   const double ta = 1.0 / 33.0, tb = 0.125, te = 10, tf = 33;
   EXPECT_EQ(386 * ta / (2 * kPi), quor::newmark_hall_psv(c, ta));
@@ -215,8 +230,8 @@ TEST(NewmarkHallCurve, TransitionsRunFromTheGroundToTheEnvelope) {
 // construction does.
 TEST(NewmarkHallCurve, EmptyTransitions) {
   const double a = 386;
-  const quor::PeakGround g = with_crossovers(a, 1.0 / 33.0, 33);
-  const quor::NewmarkHallCurve c = quor::newmark_hall_curve(g, 0.05, DesignCurve::Median);
+  const GroundMotion g = with_crossovers(a, 1.0 / 33.0, 33);
+  const quor::NewmarkHallCurve c = nh_curve(g, 0.05, DesignCurve::Median);
   EXPECT_EQ(0, c.lower.slope);
   EXPECT_EQ(0, c.upper.slope);
   const HandFactors h = hand_factors(0.05, DesignCurve::Median);
@@ -229,15 +244,14 @@ TEST(NewmarkHallCurve, EmptyTransitions) {
 
 TEST(NewmarkHallValues, PeriodZeroIsThePeakGroundAcceleration) {
   struct Case {
-    UnitSystem units;
-    quor::PeakGround ground;
+    GroundMotion ground;
     double psa;
-  } cases[] = {{UnitSystem::English, textbook_ground(), 1}, {UnitSystem::Metric, quor::peak_ground(9.81, 1.2, 0.9), 9.81}};
+  } cases[] = {{textbook_ground(), 1}, {metric_peak(9.81, 1.2, 0.9), 9.81}};
   for (const Case& k : cases) {
     for (DesignCurve curve : {DesignCurve::Median, DesignCurve::Sigma}) {
-      const quor::NewmarkHallCurve c = quor::newmark_hall_curve(k.ground, 0.05, curve);
+      const quor::NewmarkHallCurve c = nh_curve(k.ground, 0.05, curve);
       for (double mu : {1.0, 4.0}) {
-        const YieldValues v = quor::newmark_hall_values(c, quor::newmark_hall_ductility(c, mu), k.units, 0);
+        const YieldValues v = quor::newmark_hall_values(c, quor::newmark_hall_ductility(c, mu), 0);
         EXPECT_EQ(k.psa, v.psa);
         EXPECT_EQ(1, v.reduction);
         EXPECT_EQ(0, v.psv);
@@ -252,7 +266,7 @@ TEST(NewmarkHallDuctility, EachCurveItsOwnCornerAndRefusal) {
   // T1 = 0.177 s: at μ = 2, Tc′ = Tc·√3/2 is below Tb = 1/8 s for the
   // median (Tc = 0.78·T1) and above it for the 84.1 % curve (Tc = 0.85·T1).
   const double v = 0.177 * 386 / (2 * kPi);
-  const quor::PeakGround g = quor::peak_ground(386, v, 2 * v / (2 * kPi));
+  const GroundMotion g = peak(386, v, 2 * v / (2 * kPi));
   struct Case {
     DesignCurve curve;
     double mu;
@@ -260,7 +274,7 @@ TEST(NewmarkHallDuctility, EachCurveItsOwnCornerAndRefusal) {
   } cases[] = {{DesignCurve::Median, 2, false}, {DesignCurve::Sigma, 2, true},
                {DesignCurve::Median, 1.5, true}, {DesignCurve::Sigma, 8, false}};
   for (const Case& k : cases) {
-    const quor::NewmarkHallCurve c = quor::newmark_hall_curve(g, 0.05, k.curve);
+    const quor::NewmarkHallCurve c = nh_curve(g, 0.05, k.curve);
     const HandFactors h = hand_factors(0.05, k.curve);
     const DuctilityBounds b = quor::newmark_hall_ductility(c, k.mu);
     const double tc = 0.177 * h.v / h.a;
@@ -268,7 +282,7 @@ TEST(NewmarkHallDuctility, EachCurveItsOwnCornerAndRefusal) {
     EXPECT_NEAR(tc * std::sqrt(2 * k.mu - 1) / k.mu, b.tc_prime, 1e-12) << k.mu;
     EXPECT_EQ(k.applies, quor::ductility_applies_at_corner(b)) << k.mu;
   }
-  const quor::NewmarkHallCurve median = quor::newmark_hall_curve(g, 0.05, DesignCurve::Median);
+  const quor::NewmarkHallCurve median = nh_curve(g, 0.05, DesignCurve::Median);
   EXPECT_EQ("the inelastic spectrum of the median curve needs Tc' = Tc*sqrt(2*mu - 1)/mu at or above Tb, "
             "but its Tc = 0.138058 s, Tb = 0.125 s and Tc' = 0.119562 s",
             quor::newmark_hall_ductility_refusal(median, quor::newmark_hall_ductility(median, 2)));
@@ -276,15 +290,15 @@ TEST(NewmarkHallDuctility, EachCurveItsOwnCornerAndRefusal) {
 
 TEST(NewmarkHallDuctility, OneAppliesWhereTcIsBelowTb) {
   // Tb moved down to T1 = 0.077 s; this construction's Tc = 0.059 s.
-  const quor::PeakGround g = quor::peak_ground(9.81, 0.12, 0.1);
+  const GroundMotion g = metric_peak(9.81, 0.12, 0.1);
   for (DesignCurve curve : {DesignCurve::Median, DesignCurve::Sigma}) {
-    const quor::NewmarkHallCurve c = quor::newmark_hall_curve(g, 0.05, curve);
+    const quor::NewmarkHallCurve c = nh_curve(g, 0.05, curve);
     ASSERT_LT(c.tc, g.bounds.tb);
     const DuctilityBounds one = quor::newmark_hall_ductility(c, 1);
     EXPECT_TRUE(quor::ductility_applies_at_corner(one));
     EXPECT_FALSE(quor::ductility_applies_at_corner(quor::newmark_hall_ductility(c, 1.01)));
     for (double t : spectrum_periods()) {
-      const YieldValues y = quor::newmark_hall_values(c, one, UnitSystem::Metric, t);
+      const YieldValues y = quor::newmark_hall_values(c, one, t);
       EXPECT_EQ(1, y.reduction) << t;
       EXPECT_EQ(quor::newmark_hall_psv(c, t), y.psv) << t;
     }
@@ -348,6 +362,65 @@ TEST(DampingRange, AcceptedRatiosAndRefusalTexts) {
     const std::string& range = k.construction == nh ? nh_range : vf_range;
     EXPECT_EQ(range + k.refusal_end, quor::damping_refusal(k.construction, k.ratio)) << name << " " << k.ratio;
   }
+}
+
+
+// compute_spectrum gives the chosen construction: the dialogue's rows for
+// velocity-factor, this model's curves for newmark-hall, each yield curve
+// bounded at its own curve's Tc.
+TEST(NewmarkHallSpectrum, ComputedAsChosen) {
+  SpectrumRequest request;
+  request.acceleration = 1;
+  request.velocity = 48;
+  request.displacement = 36;
+  request.damping = 0.05;
+  request.inelastic = true;
+  request.ductility = 4;
+  DesignInput in;
+  in.units = 1;
+  in.peak_accel = 386;
+  in.peak_velocity = 48;
+  in.peak_displacement = 36;
+  in.damping_ratio = 0.05;
+  compute_crossover_periods(in);
+  set_corner_periods(in.bounds);
+  compute_amplification(in);
+  for (Construction construction : {Construction::VelocityFactor, Construction::NewmarkHall}) {
+    SCOPED_TRACE(quor::construction_name(construction));
+    request.construction = construction;
+    Spectrum s;
+    ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::English, request, s));
+    ASSERT_EQ(5u, s.curves.size());
+    const quor::NewmarkHallCurve curves[] = {quor::newmark_hall_curve(s.motion, DesignCurve::Median),
+                                             quor::newmark_hall_curve(s.motion, DesignCurve::Sigma)};
+    for (std::size_t c = 0; c < 2; ++c) {
+      const Curve& elastic = s.curves[1 + c];
+      const Curve& yield = s.curves[3 + c];
+      const bool nh = construction == Construction::NewmarkHall;
+      EXPECT_EQ(nh ? curves[c].tc : in.bounds.t1, elastic.tc);
+      EXPECT_EQ(nh ? curves[c].td : in.bounds.t2, elastic.td);
+      EXPECT_EQ(elastic.tc, yield.ductility.tc);
+      for (std::size_t i = 0; i < s.periods.size(); ++i) {
+        const double t = s.periods[i];
+        const SpectrumRow row = spectrum_row(in, t);
+        EXPECT_EQ(nh ? quor::newmark_hall_psv(curves[c], t) : (c == 0 ? row.median : row.sigma), elastic.psv[i]) << t;
+        EXPECT_EQ(row.ground, s.curves[0].psv[i]) << t;
+        EXPECT_EQ(elastic.psv[i] / yield_reduction(yield.ductility, t), yield.psv[i]) << t;
+      }
+    }
+  }
+}
+
+TEST(NewmarkHallSpectrum, RefusalNamesTheRefusedCurveOnly) {
+  // T1 = 0.177 s, μ = 2: refused for the median curve, not for the 84.1 %.
+  const double v = 0.177 * 386 / (2 * kPi);
+  const GroundMotion g = ground_motion(UnitSystem::English, 1, v, 2 * v / (2 * kPi), 0.05);
+  const std::string why = inelastic_refusal(g, Construction::NewmarkHall, 2);
+  EXPECT_EQ(0u, why.find("the inelastic spectrum of the median curve needs")) << why;
+  EXPECT_EQ(std::string::npos, why.find("84.1")) << why;
+  EXPECT_EQ("", inelastic_refusal(g, Construction::NewmarkHall, 1.5));
+  // The dialogue's construction takes Tc = T1 = 0.177 s: Tc' = 0.153 s.
+  EXPECT_EQ("", inelastic_refusal(g, Construction::VelocityFactor, 2));
 }
 
 }  // namespace

@@ -19,10 +19,11 @@ proc check {condition what} {
 proc near {a b rel} { expr {abs($a - $b) <= $rel * abs($b)} }
 
 # Sources a file written by quor-spectrum in a fresh interpreter; its Tn and Sa.
+# The values here are the dialogue's construction's, asked for by name.
 proc curve {args} {
     global binary folder
     set file [file join $folder curve.tcl]
-    exec $binary {*}$args -f opensees -o $file
+    exec $binary --construction velocity-factor {*}$args -f opensees -o $file
     set interp [interp create]
     $interp eval [list source $file]
     set lists [list [$interp eval {set Tn}] [$interp eval {set Sa}]]

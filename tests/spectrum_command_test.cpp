@@ -88,15 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 900 mm is 0.9 m: T1 = 2π·0.5/2 = 1.571 s, T2 = 2π·0.9/0.5 = 11.31 s, so Te moves up to T2.
         DialogueInputs{"MetricTeMoves", "metric", "2", "0.5", "900", "0.05"},
         DialogueInputs{"ExponentForm", "english", "1e0", "4.8e1", "3.6E+1", "5e-2"},
-        DialogueInputs{"ZeroDamping", "english", "1", "48", "36", "0"},
-        DialogueInputs{"NegativeDamping", "metric", "2", "0.5", "900", "-0.05"},
+        // The range quor-spectrum takes for the dialogue's construction.
+        DialogueInputs{"LowestDamping", "english", "1", "48", "36", "0.005"},
+        DialogueInputs{"HighestDamping", "metric", "2", "0.5", "900", "0.2441"},
         // T1 = 2π·5/386 = 0.0814 s < 1/8 s: Tb moves down to T1.
         DialogueInputs{"TbMoves", "english", "1", "5", "5", "0.2"},
         // T2 = 2π·200/48 = 26.2 s, between 10 s and 33 s.
         DialogueInputs{"EnglishTeMoves", "english", "0.4", "48", "200", "0.1"},
         // 0.05 m/sec^2: ground values of about 8e-05 m/sec at 0.01 s, in exponent form.
-        DialogueInputs{"SmallMetricValues", "metric", "0.05", "0.005", "10", "0.02"},
-        DialogueInputs{"LargeDamping", "english", "1", "48", "36", "3"}),
+        DialogueInputs{"SmallMetricValues", "metric", "0.05", "0.005", "10", "0.02"}),
     [](const testing::TestParamInfo<DialogueInputs>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------ several spectra
@@ -266,6 +266,39 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-z: damping ratio \"0.05\" given twice"}},
         BadInput{"InfiniteDamping", with(kEnglishSite, {"-z", "1e999"}), 2,
                  {"-z: damping ratio \"1e999\" is not a finite decimal number"}},
+        // Damping ratios the construction's factors do not cover, with a
+        // hint for a percentage or a decimal comma; the quor format holds
+        // velocity-factor, whose range ends higher.
+        BadInput{"ZeroDamping", with(kEnglishSite, {"-z", "0", "-f", "csv"}), 1,
+                 {"quor-spectrum: the newmark-hall construction takes damping ratios from 0.005 to 0.2084 (0.5 % to "
+                  "20.84 %), but the damping ratio is 0\n"}},
+        BadInput{"DampingJustBelowTheRange", with(kEnglishSite, {"-z", "0.0049", "-f", "json"}), 1,
+                 {"but the damping ratio is 0.0049\n"}},
+        BadInput{"NegativeDampingInTheQuorFormat", with(kEnglishSite, {"-z", "-0.05"}), 1,
+                 {"the velocity-factor construction takes damping ratios from 0.005 to 0.2441 (0.5 % to 24.41 %), "
+                  "but the damping ratio is -0.05\n"}},
+        BadInput{"DampingAboveNewmarkHall", with(kEnglishSite, {"-z", "0.05,0.21", "-f", "csv"}), 1,
+                 {"to 0.2084 (0.5 % to 20.84 %), but the damping ratio is 0.21\n"}},
+        BadInput{"DampingAboveVelocityFactor", with(kEnglishSite, {"-z", "0.25", "--construction", "velocity-factor",
+                                                                   "-f", "csv"}), 1,
+                 {"to 0.2441 (0.5 % to 24.41 %), but the damping ratio is 0.25\n"}},
+        BadInput{"DampingAsAPercentage", with(kEnglishSite, {"-z", "5", "-f", "csv"}), 1,
+                 {"but the damping ratio is 5: did you mean 0.05 (5 %)?\n"}},
+        BadInput{"DampingAsAPercentageInTheQuorFormat", with(kEnglishSite, {"-z", "3"}), 1,
+                 {"but the damping ratio is 3: did you mean 0.03 (3 %)?\n"}},
+        BadInput{"DecimalComma", with(kEnglishSite, {"-z", "0,05", "-f", "csv"}), 2,
+                 {"-z: damping ratios \"0,05\" look like one ratio written with a decimal comma: did you mean 0.05 "
+                  "(5 %)?\n"}},
+        BadInput{"DecimalCommaAmongOthers", with(kEnglishSite, {"-z", "0.02, 0,025"}), 2, {"did you mean 0.025 (2.5 %)?"}},
+        BadInput{"SiteDampingOutOfRange", {"--sites", "sites.csv", "-f", "csv"}, 1,
+                 {"sites.csv line 3: site B: the newmark-hall construction takes damping ratios", "ratio is 20: did "
+                  "you mean 0.2 (20 %)?"},
+                 "site,acceleration,velocity,displacement,damping\nA,1,48,36,0.05\nB,1,48,36,20\n"},
+        BadInput{"NewmarkHallInTheQuorFormat", with(kEnglishSite, {"--construction", "newmark-hall", "-o", "old.txt"}), 2,
+                 {"the quor format is the dialogue's file and holds its velocity-factor construction only: for "
+                  "newmark-hall choose csv, json, opensees or csi\n"}},
+        BadInput{"UnknownConstruction", with(kEnglishSite, {"--construction", "newmark", "-f", "csv"}), 2,
+                 {"--construction must be newmark-hall or velocity-factor, not \"newmark\""}},
         BadInput{"RepeatedDuctility", with(kEnglishSite, {"-m", "2,2", "-f", "csv"}), 2,
                  {"-m: ductility \"2\" given twice"}},
         BadInput{"ControlBytesEscaped", {"-a", "\x1b[31m1", "-v", "48", "-d", "36"}, 2, {"\"\\x1b[31m1\""}},
@@ -332,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ZeroVelocity", {"-a", "1", "-v", "0", "-d", "36"}, 1,
                  {"input error: cross-over periods T1 = 0 s and T2 = inf s do not fit"}},
         BadInput{"NotFiniteCurve", with(kEnglishSite, {"-z", "0", "-f", "opensees", "-o", "old.txt"}), 1,
-                 {"damping 0: the median curve is not finite at every period, and opensees files hold finite"}},
+                 {"but the damping ratio is 0\n"}},
         BadInput{"BadHeader", {"--sites", "sites.csv", "-f", "csv"}, 1,
                  {"sites.csv line 1: header: unknown column \"accel\""}, "site,accel,velocity,displacement\n"},
         BadInput{"DuplicateSite", {"--sites", "sites.csv", "-o", "new"}, 1,
@@ -370,7 +403,7 @@ TEST(SpectrumOutput, AReaderThatLeavesIsReported) {
   TempDir dir;
   const ProcessResult run = run_program(
       dir.path, {"/bin/sh", "-c",
-                 "{ \"$0\" -a 1 -v 48 -d 36 -z 0.02,0.05,0.1,0.2,0.3 -f csv; echo \"status $?\" >&2; } | head -c 1 >/dev/null",
+                 "{ \"$0\" -a 1 -v 48 -d 36 -z 0.02,0.05,0.1,0.15,0.2 -f csv; echo \"status $?\" >&2; } | head -c 1 >/dev/null",
                  QUOR_SPECTRUM_BINARY});
   EXPECT_EQ("quor-spectrum: cannot write standard output: Broken pipe\nstatus 1\n", run.errors);
 }

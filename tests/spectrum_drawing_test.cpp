@@ -1,6 +1,8 @@
 // quor-spectrum's plots: the SVG it draws directly against quor-plot's
 // drawing of the csv quor-spectrum writes for the same inputs (the same
 // library reached through its csv reader), and its PNG and PDF read back.
+#include <algorithm>
+#include <filesystem>
 #include <unistd.h>
 
 #include <cmath>
@@ -50,7 +52,7 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 
 const char kSites[] =
     "site,acceleration,velocity,displacement,damping\n"
-    "North,1,48,36,0\n"  // zero damping: the amplified curves are inf and nan
+    "North,1,48,36,0.005\n"  // the lowest damping ratio taken
     "South-2,0.5,24,18,0.05\n";
 
 struct SameDrawing {
@@ -76,8 +78,15 @@ TEST_P(SpectrumDrawing, SameSvgAsQuorPlotDrawsFromTheCsv) {
   std::ofstream(dir.file("sites.csv"), std::ios::binary) << kSites;
   const ProcessResult csv = run(dir, QUOR_SPECTRUM_BINARY, with(c.inputs, {"-f", "csv", "-o", "s.csv"}));
   ASSERT_EQ(0, csv.exit_status) << csv.errors;
+  // quor-spectrum's default title names the construction it draws.
+  Arguments plot = c.plot;
+  if (std::find(plot.begin(), plot.end(), "--title") == plot.end()) {
+    const bool inelastic = std::find(c.inputs.begin(), c.inputs.end(), "-m") != c.inputs.end();
+    plot = with(plot, {"--title", std::string(inelastic ? "Inelastic" : "Elastic") +
+                                      " design spectrum, Newmark\u2013Hall construction"});
+  }
   const ProcessResult reference =
-      run(dir, QUOR_PLOT_BINARY, with(c.plot, {"--units", c.units, "--output", "reference.svg", "s.csv"}));
+      run(dir, QUOR_PLOT_BINARY, with(plot, {"--units", c.units, "--output", "reference.svg", "s.csv"}));
   ASSERT_EQ(0, reference.exit_status) << reference.errors;
   const std::string expected = read_file(dir.file("reference.svg"));
 
@@ -136,26 +145,29 @@ INSTANTIATE_TEST_SUITE_P(
         // Two sites: two ground curves. North's median and sigma are inf
         // or nan past Ta = 1/33 s (row 21, 0.01·2^(20/12) s) up to Tf = 33 s
         // (row 141), where the ground motion takes over: 121 rows of each.
-        SameDrawing{"SitesWithZeroDamping",
+        SameDrawing{"SitesWithTheirOwnDamping",
                     {"--sites", "sites.csv"},
                     {"--form", "tripartite"},
                     "english",
-                    {"North, ζ = 0 %", "South-2, ζ = 5 %"},
+                    {"North, ζ = 0.5 %", "South-2, ζ = 5 %"},
                     2,
-                    2}),
+                    0}),
     [](const testing::TestParamInfo<SameDrawing>& info) { return std::string(info.param.name); });
 
-// The warning names the spectrum in plain text and the row of the period.
-TEST(SpectrumDrawingWarnings, NameTheSpectrumAndTheRow) {
+// A damping ratio whose curves could not be drawn (zero: infinite and not
+// a number) is refused before anything is drawn, for a site of a file or
+// one spectrum alike.
+TEST(SpectrumDrawingRefusals, DampingOutsideTheRangeDrawsNothing) {
   TempDir dir;
-  std::ofstream(dir.file("sites.csv"), std::ios::binary) << kSites;
+  std::ofstream(dir.file("sites.csv"), std::ios::binary) << "site,acceleration,velocity,displacement,damping\nNorth,1,48,36,0\n";
   const ProcessResult drawn = run(dir, QUOR_SPECTRUM_BINARY, {"--sites", "sites.csv", "-f", "svg", "-o", "p.svg"});
-  EXPECT_EQ(0, drawn.exit_status);
-  EXPECT_EQ(0u, drawn.errors.find("quor-spectrum: warning: site North, damping 0:21: skipping 121 median values"))
+  EXPECT_EQ(1, drawn.exit_status);
+  EXPECT_EQ(0u, drawn.errors.find("quor-spectrum: sites.csv line 2: site North: the newmark-hall construction takes "
+                                  "damping ratios from 0.005"))
       << drawn.errors;
   const ProcessResult single = run(dir, QUOR_SPECTRUM_BINARY, with(kSite, {"-z", "0", "-f", "svg", "-o", "p.svg"}));
-  EXPECT_EQ(0u, single.errors.find("quor-spectrum: warning: damping 0:21: skipping 121 median values"))
-      << single.errors;
+  EXPECT_EQ(1, single.exit_status);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("p.svg")));
 }
 
 // ------------------------------------------------------------ PNG and PDF

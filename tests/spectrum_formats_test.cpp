@@ -242,12 +242,14 @@ TEST(SpectrumCsv, HeaderNamesTheUnits) {
   const std::string english = in_format("csv", UnitSystem::English, {});
   const std::string metric = in_format("csv", UnitSystem::Metric, {});
   EXPECT_EQ(
-      "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec,ground_psa_g,median_psa_g,"
-      "sigma_psa_g,ground_sd_in,median_sd_in,sigma_sd_in\n",
+      "site,damping,construction,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec,ground_psa_g,"
+      "median_psa_g,sigma_psa_g,ground_sd_in,median_sd_in,sigma_sd_in\n",
       english);
+  // Metric runs give the pseudo-acceleration in g (9.80665 m/sec^2) too.
   EXPECT_EQ(
-      "site,damping,period_sec,ground_psv_m_sec,median_psv_m_sec,sigma_psv_m_sec,ground_psa_m_sec2,"
-      "median_psa_m_sec2,sigma_psa_m_sec2,ground_sd_mm,median_sd_mm,sigma_sd_mm\n",
+      "site,damping,construction,period_sec,ground_psv_m_sec,median_psv_m_sec,sigma_psv_m_sec,ground_psa_m_sec2,"
+      "median_psa_m_sec2,sigma_psa_m_sec2,ground_psa_g,median_psa_g,sigma_psa_g,ground_sd_mm,median_sd_mm,"
+      "sigma_sd_mm\n",
       metric);
 }
 
@@ -259,21 +261,23 @@ TEST(CurveFiles, StartAtThePeakGroundAcceleration) {
   std::string csi = in_format("csi", UnitSystem::English, {spectrum}, kSigmaCurve);
   const std::string tcl = in_format("opensees", UnitSystem::English, {spectrum}, kSigmaCurve);
   const std::vector<std::string> csi_lines = lines_of(csi);
-  ASSERT_EQ(5u + 150u, csi_lines.size());
+  ASSERT_EQ(6u + 150u, csi_lines.size());
   EXPECT_EQ("$ site: S1", csi_lines[1]);
-  EXPECT_EQ("$ damping: 0.05", csi_lines[2]);
-  EXPECT_EQ("$ curve: sigma", csi_lines[3]);
-  EXPECT_EQ("$ values in g; 1 g = 386 in/sec^2", csi_lines[4]);
-  EXPECT_EQ("0 1", csi_lines[5]);
-  EXPECT_EQ(0u, csi_lines[6].rfind("0.01 ", 0));
-  EXPECT_NE(std::string::npos, tcl.find("\n# site: S1\n# damping: 0.05\n# curve: sigma\n"));
+  EXPECT_EQ("$ construction: velocity-factor", csi_lines[2]);
+  EXPECT_EQ("$ damping: 0.05 (the damping ratio to give the analysis)", csi_lines[3]);
+  EXPECT_EQ("$ curve: sigma", csi_lines[4]);
+  EXPECT_EQ("$ units: period in sec, values in g; 1 g = 386 in/sec^2", csi_lines[5]);
+  EXPECT_EQ("0 1", csi_lines[6]);
+  EXPECT_EQ(0u, csi_lines[7].rfind("0.01 ", 0));
+  EXPECT_NE(std::string::npos, tcl.find("\n# site: S1\n# construction: velocity-factor\n"
+                                        "# damping: 0.05 (the damping ratio to give the analysis)\n# curve: sigma\n"));
   EXPECT_NE(std::string::npos, tcl.find("\nset Tn {0 0.01 0.010594630943592953 "));
   EXPECT_NE(std::string::npos, tcl.find("\nset Sa {386 "));
   EXPECT_NE(std::string::npos, tcl.find("# units: Tn in sec, Sa in in/sec^2\n"));
   Spectrum metric;
   ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::Metric, request("", 9.80665, 0.5, 900, 0.05), metric));
   csi = in_format("csi", UnitSystem::Metric, {metric}, kGroundCurve);
-  EXPECT_NE(std::string::npos, csi.find("\n$ values in g; 1 g = 9.80665 m/sec^2\n0 1\n"));
+  EXPECT_NE(std::string::npos, csi.find("\n$ units: period in sec, values in g; 1 g = 9.80665 m/sec^2\n0 1\n"));
   EXPECT_EQ(std::string::npos, csi.find("site:"));
 }
 
@@ -293,7 +297,8 @@ TEST(SpectrumJson, NotFiniteIsNullAndSitelessIsNull) {
   Spectrum spectrum;
   ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::Metric, request("", 2, 0.5, 900, 0), spectrum));
   const std::string out = in_format("json", UnitSystem::Metric, {spectrum, spectrum});
-  EXPECT_EQ(0u, out.find("{\"units\": \"metric\", \"spectra\": [\n  {\"site\": null, \"damping\": 0,"));
+  EXPECT_EQ(0u, out.find("{\"program\": \"quor-spectrum\", \"version\": \"1.0\",\n \"units\": {\"system\": \"metric\", "));
+  EXPECT_NE(std::string::npos, out.find(" \"spectra\": [\n  {\"site\": null, \"damping\": 0, \"construction\": \"velocity-factor\","));
   EXPECT_NE(std::string::npos, out.find("\"velocity_factors\": {\"median\": null, \"sigma\": null}"));
   EXPECT_NE(std::string::npos, out.find("\"peak_ground\": {\"acceleration\": 2, \"velocity\": 0.5, \"displacement\": 900}"));
   EXPECT_EQ(std::string::npos, out.find("inf"));

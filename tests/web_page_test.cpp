@@ -79,7 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "   0.781", "   4.712", "At most 6", 0},
         // A damping ratio of zero is not checked by the dialogue either:
         // its factors are infinite.
-        PageCase{"ZeroDamping", {1, "1", "48", "36", "0"}, PageStatus::Accepted, "   0.781", "   4.712", "", 1},
+        // Damping ratios as quor-spectrum takes them, in its words.
+        PageCase{"ZeroDamping", {1, "1", "48", "36", "0"}, PageStatus::Unreadable, "   0.781", "   4.712",
+                 "The newmark-hall construction takes damping ratios from 0.005 to 0.2084 (0.5 % to 20.84 %), but "
+                 "the damping ratio is 0.", 0},
+        PageCase{"DampingAsAPercentage", {1, "1", "48", "36", "5"}, PageStatus::Unreadable, "   0.781", "   4.712",
+                 "but the damping ratio is 5: did you mean 0.05 (5 %)?", 0},
+        PageCase{"DampingDecimalComma", {1, "1", "48", "36", "0,05"}, PageStatus::Unreadable, "   0.781", "   4.712",
+                 "The damping ratios \"0,05\" look like one ratio written with a decimal comma: did you mean 0.05 "
+                 "(5 %)?", 0},
+        PageCase{"DampingInTheDialoguesRange", {1, "1", "48", "36", "0.22", "tripartite", "", "velocity-factor"},
+                 PageStatus::Accepted, "   0.781", "   4.712", "", 1},
         // Ductility factors: the spectrum files stay one per ratio, and a
         // blank field is no factor at all.
         PageCase{"Ductilities", {1, "1", "48", "36", "0.05,0.02", "adrs", " 2, 4 "}, PageStatus::Accepted,
@@ -93,8 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         // T1 = 0.781 and Tb = 1/8: μ = 100 puts Tc′ = 0.781·√199/100 =
         // 0.110 below Tb, where μ = 10 (Tc′ = 0.340) is still taken.
+        // Refused for each curve at its own Tc with newmark-hall; at T1
+        // with the dialogue's construction.
         PageCase{"DuctilityRefused", {1, "1", "48", "36", "0.05", "tripartite", "10,100"}, PageStatus::Unreadable,
-                 "   0.781", "   4.712", "The ductility 100: the inelastic spectrum needs", 0},
+                 "   0.781", "   4.712",
+                 "The ductility 100 at damping 0.05: the inelastic spectrum of the median curve needs", 0},
+        PageCase{"DuctilityRefusedVelocityFactor", {1, "1", "48", "36", "0.05", "tripartite", "10,100", "velocity-factor"},
+                 PageStatus::Unreadable, "   0.781", "   4.712", "The ductility 100: the inelastic spectrum needs", 0},
+        PageCase{"UnknownConstruction", {1, "1", "48", "36", "0.05", "tripartite", "", "newmark"},
+                 PageStatus::Unreadable, "   0.781", "   4.712",
+                 "The construction \u201cnewmark\u201d is not newmark-hall or velocity-factor.", 0},
         // What quor-spectrum refuses in its lists, refused here in its words.
         PageCase{"RepeatedDamping", {1, "1", "48", "36", "0.05, 0.05"}, PageStatus::Unreadable, "   0.781",
                  "   4.712", "The damping ratio \"0.05\" given twice.", 0},
@@ -134,7 +152,7 @@ std::string text_of(const PageResult* result, QuorPart part, std::uint32_t index
 TEST(WebInterface, TextsInAndResultsOut) {
   const std::string fields[] = {"1", "48", "36", "0.05,0.02"};
   PageResult* result = quor_compute(1, fields[0].data(), 1, fields[1].data(), 2, fields[2].data(), 2,
-                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4, nullptr, 0);
+                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4, nullptr, 0, nullptr, 0);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(0, quor_status(result));
   EXPECT_EQ(2u, quor_spectrum_count(result));
@@ -151,7 +169,9 @@ TEST(WebInterface, TextsInAndResultsOut) {
                        quor_formatted_size(result, format.data(), static_cast<std::uint32_t>(format.size())));
   };
   const std::string csv = formatted("csv");
-  EXPECT_EQ("site,damping,period_sec,", csv.substr(0, 24));
+  EXPECT_EQ(0u, csv.find("site,damping,construction,period_sec,"));
+  // The page's default construction is the published one.
+  EXPECT_EQ(csv.find('\n'), csv.find("\n,0.05,newmark-hall,0.01,"));
   EXPECT_EQ(1 + 2 * 149, std::count(csv.begin(), csv.end(), '\n'));
   const std::string json = formatted("json");
   EXPECT_EQ('{', json.front());
@@ -165,7 +185,7 @@ TEST(WebInterface, TextsInAndResultsOut) {
 }
 
 TEST(WebInterface, EmptyTextsNeedNoMemory) {
-  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(1, quor_status(result));
   EXPECT_EQ("The peak ground acceleration is empty.", text_of(result, kQuorReason));

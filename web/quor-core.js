@@ -51,14 +51,15 @@ function withTexts(core, texts, use) {
 
 // `source` is the module's bytes or a compiled module. The calculator takes
 // { units: 1 (English) or 2 (metric), acceleration, velocity, displacement,
-// damping, form, ductility } as typed (form: tripartite, acceleration,
-// displacement or adrs; ductility: empty, or factors comma-separated) and returns { status, reason, period1, period2, svg, csv, json,
+// damping, form, ductility, construction } as typed (form: tripartite, acceleration,
+// displacement or adrs; ductility: empty, or factors comma-separated;
+// construction: newmark-hall, the default, or velocity-factor) and returns { status, reason, period1, period2, svg, csv, json,
 // spectra: [{ label, file }] }.
 export async function loadCalculator(source) {
   const core = await instantiate(source);
   return (input) => {
     const texts = [input.acceleration, input.velocity, input.displacement, input.damping, input.form ?? 'tripartite',
-      input.ductility ?? ''];
+      input.ductility ?? '', input.construction ?? 'newmark-hall'];
     const result = withTexts(core, texts, (args) => core.quor_compute(input.units, ...args));
     if (result === 0) throw new Error('the module is out of memory');
     try {

@@ -15,4 +15,6 @@ std::string version_line(const std::string& program) {
   return program + " " + QUOR_VERSION + " (commit " + QUOR_COMMIT + ")";
 }
 
+std::string program_version() { return QUOR_VERSION; }
+
 }  // namespace quor

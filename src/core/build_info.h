@@ -9,6 +9,9 @@ namespace quor {
 // "PROGRAM VERSION (commit COMMIT)": the project's version, and the git
 // commit the build was configured from ("unknown" for a tree outside git).
 std::string version_line(const std::string& program);
+// The project's version alone ("1.0"), the same in every build of it, for
+// files that say which program wrote them.
+std::string program_version();
 
 }  // namespace quor
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <numeric>
 
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
@@ -10,21 +12,44 @@ namespace quor {
 
 namespace {
 
-struct ColumnUnits {
-  const char* psv;
-  const char* psa;
-  const char* sd;
+enum class Quantity { PseudoVelocity, PseudoAcceleration, PseudoAccelerationInG, Deformation };
+
+// The columns of one quantity of the elastic curves, after each curve's
+// name. Metric runs give the pseudo-acceleration in m/sec² and in g.
+struct Column {
+  const char* suffix;
+  Quantity quantity;
 };
+constexpr Column kEnglishColumns[] = {{"_psv_in_sec", Quantity::PseudoVelocity},
+                                      {"_psa_g", Quantity::PseudoAcceleration},
+                                      {"_sd_in", Quantity::Deformation}};
+constexpr Column kMetricColumns[] = {{"_psv_m_sec", Quantity::PseudoVelocity},
+                                     {"_psa_m_sec2", Quantity::PseudoAcceleration},
+                                     {"_psa_g", Quantity::PseudoAccelerationInG},
+                                     {"_sd_mm", Quantity::Deformation}};
 
-constexpr ColumnUnits kEnglishColumns = {"_psv_in_sec", "_psa_g", "_sd_in"};
-constexpr ColumnUnits kMetricColumns = {"_psv_m_sec", "_psa_m_sec2", "_sd_mm"};
-
+enum class YieldField { Ry, Psv, Psa, PsaInG, Sd, Um };
+struct YieldColumn {
+  const char* suffix;
+  YieldField field;
+};
 // The yield columns of one reduced curve, after its name.
-struct YieldColumns {
-  const char* suffixes[5];
+constexpr YieldColumn kEnglishYield[] = {{"_ry", YieldField::Ry},         {"_psv_y_in_sec", YieldField::Psv},
+                                         {"_psa_y_g", YieldField::Psa},   {"_sd_y_in", YieldField::Sd},
+                                         {"_um_in", YieldField::Um}};
+constexpr YieldColumn kMetricYield[] = {{"_ry", YieldField::Ry},          {"_psv_y_m_sec", YieldField::Psv},
+                                        {"_psa_y_m_sec2", YieldField::Psa}, {"_psa_y_g", YieldField::PsaInG},
+                                        {"_sd_y_mm", YieldField::Sd},     {"_um_mm", YieldField::Um}};
+
+// The columns of a run's unit system, as a range.
+template <typename Column>
+struct Columns {
+  const Column* first;
+  const Column* last;
+  const Column* begin() const { return first; }
+  const Column* end() const { return last; }
+  std::size_t size() const { return static_cast<std::size_t>(last - first); }
 };
-constexpr YieldColumns kEnglishYield = {{"_ry", "_psv_y_in_sec", "_psa_y_g", "_sd_y_in", "_um_in"}};
-constexpr YieldColumns kMetricYield = {{"_ry", "_psv_y_m_sec", "_psa_y_m_sec2", "_sd_y_mm", "_um_mm"}};
 
 std::uint64_t bits_of(double value) {
   std::uint64_t bits = 0;
@@ -32,13 +57,24 @@ std::uint64_t bits_of(double value) {
   return bits;
 }
 
-enum class Quantity { PseudoVelocity, PseudoAcceleration, Deformation };
-
-double quantity_of(UnitSystem units, Quantity quantity, double psv, double period) {
+double quantity_of(const Spectrum& spectrum, const Curve& curve, Quantity quantity, std::size_t row) {
   switch (quantity) {
-    case Quantity::PseudoVelocity: return psv;
-    case Quantity::PseudoAcceleration: return pseudo_acceleration(units, psv, period);
-    default: return deformation(units, psv, period);
+    case Quantity::PseudoVelocity: return curve.psv[row];
+    case Quantity::PseudoAcceleration: return curve_psa(spectrum, curve, row);
+    case Quantity::PseudoAccelerationInG:
+      return curve_psa_per_sec2(spectrum, curve, row) / per_sec2_per_g(spectrum.motion.units);
+    default: return curve_sd(spectrum, curve, row);
+  }
+}
+
+double yield_field(const Spectrum& spectrum, const Curve& curve, YieldField field, std::size_t row) {
+  switch (field) {
+    case YieldField::Ry: return curve.reduction[row];
+    case YieldField::Psv: return quantity_of(spectrum, curve, Quantity::PseudoVelocity, row);
+    case YieldField::Psa: return quantity_of(spectrum, curve, Quantity::PseudoAcceleration, row);
+    case YieldField::PsaInG: return quantity_of(spectrum, curve, Quantity::PseudoAccelerationInG, row);
+    case YieldField::Sd: return quantity_of(spectrum, curve, Quantity::Deformation, row);
+    default: return curve.ductility.ductility * curve_sd(spectrum, curve, row);
   }
 }
 
@@ -48,11 +84,13 @@ class CsvWriter : public SpectrumWriter {
 
   void add(std::string& out, const Spectrum& spectrum) override {
     if (!header_written_) append_header(out, spectrum.curves);
-    // The same fields (site, damping and any ductility) start every line of
-    // the spectrum.
+    // The same fields (site, damping, construction and any ductility)
+    // start every line of the spectrum.
     std::string key;
     append_csv_field(key, spectrum.request.site);
     append_number(key, spectrum.request.damping);
+    key += ',';
+    key += construction_name(spectrum.request.construction);
     if (settings_.inelastic) append_number(key, spectrum.request.ductility);
     key += ',';
     elastic_.clear();
@@ -60,7 +98,7 @@ class CsvWriter : public SpectrumWriter {
     for (const Curve& curve : spectrum.curves) (curve.kind == CurveKind::Yield ? yield_ : elastic_).push_back(&curve);
     for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
       out += key;
-      append_row(out, spectrum.periods[i], i);
+      append_row(out, spectrum, i);
       for (const Curve* curve : yield_) append_yield(out, spectrum, *curve, i);
       out += '\n';
     }
@@ -69,13 +107,18 @@ class CsvWriter : public SpectrumWriter {
   void finish(std::string& out) override {
     if (header_written_) return;
     // No spectrum: the header of the curves every design spectrum has.
-    std::vector<Curve> curves(3);
-    curves[0] = {kGroundCurve, CurveKind::GroundMotion, {}, {}};
-    curves[1] = {kMedianCurve, CurveKind::Elastic, {}, {}};
-    curves[2] = {kSigmaCurve, CurveKind::Elastic, {}, {}};
+    std::vector<Curve> curves;
+    const auto add_curve = [&](const char* name, CurveKind kind) {
+      curves.emplace_back();
+      curves.back().name = name;
+      curves.back().kind = kind;
+    };
+    add_curve(kGroundCurve, CurveKind::GroundMotion);
+    add_curve(kMedianCurve, CurveKind::Elastic);
+    add_curve(kSigmaCurve, CurveKind::Elastic);
     if (settings_.inelastic) {
-      curves.push_back({kMedianCurve, CurveKind::Yield, {}, {}});
-      curves.push_back({kSigmaCurve, CurveKind::Yield, {}, {}});
+      add_curve(kMedianCurve, CurveKind::Yield);
+      add_curve(kSigmaCurve, CurveKind::Yield);
     }
     append_header(out, curves);
   }
@@ -87,24 +130,21 @@ class CsvWriter : public SpectrumWriter {
   }
 
   void append_header(std::string& out, const std::vector<Curve>& curves) {
-    const bool english = settings_.units == UnitSystem::English;
-    const ColumnUnits& units = english ? kEnglishColumns : kMetricColumns;
-    out += settings_.inelastic ? "site,damping,ductility,period_sec" : "site,damping,period_sec";
-    for (const char* suffix : {units.psv, units.psa, units.sd}) {
+    out += settings_.inelastic ? "site,damping,construction,ductility,period_sec" : "site,damping,construction,period_sec";
+    for (const Column& column : columns()) {
       for (const Curve& curve : curves) {
         if (curve.kind == CurveKind::Yield) continue;
         out += ',';
         out += curve.name;
-        out += suffix;
+        out += column.suffix;
       }
     }
-    const YieldColumns& yield = english ? kEnglishYield : kMetricYield;
     for (const Curve& curve : curves) {
       if (curve.kind != CurveKind::Yield) continue;
-      for (const char* suffix : yield.suffixes) {
+      for (const YieldColumn& column : yield_columns()) {
         out += ',';
         out += curve.name;
-        out += suffix;
+        out += column.suffix;
       }
     }
     out += '\n';
@@ -115,12 +155,12 @@ class CsvWriter : public SpectrumWriter {
   // curve that is the very number of the first (every row of the ground
   // motion's own bands) copies its text instead of formatting it again:
   // formatting is most of a large table's time.
-  char* write_quantity(char* at, Quantity quantity, double period, std::size_t row) const {
+  char* write_quantity(char* at, const Spectrum& spectrum, Quantity quantity, std::size_t row) const {
     const char* first_text = nullptr;
     std::size_t first_length = 0;
     double first = 0;
     for (std::size_t c = 0; c < elastic_.size(); ++c) {
-      const double value = quantity_of(settings_.units, quantity, elastic_[c]->psv[row], period);
+      const double value = quantity_of(spectrum, *elastic_[c], quantity, row);
       *at++ = ',';
       if (c > 0 && bits_of(value) == bits_of(first)) {
         std::memcpy(at, first_text, first_length);
@@ -140,26 +180,31 @@ class CsvWriter : public SpectrumWriter {
 
   // The period, then psv, psa and sd of each elastic curve, built in a
   // buffer and appended once.
-  void append_row(std::string& out, double period, std::size_t row) {
-    line_.resize((3 * elastic_.size() + 1) * (kLongestShortest + 1) + 1);
+  void append_row(std::string& out, const Spectrum& spectrum, std::size_t row) {
+    const Columns<Column> quantities = columns();
+    line_.resize((quantities.size() * elastic_.size() + 1) * (kLongestShortest + 1) + 1);
     char* const begin = line_.data();
-    char* at = write_shortest(begin, period);
-    at = write_quantity(at, Quantity::PseudoVelocity, period, row);
-    at = write_quantity(at, Quantity::PseudoAcceleration, period, row);
-    at = write_quantity(at, Quantity::Deformation, period, row);
+    char* at = write_shortest(begin, spectrum.periods[row]);
+    at = std::accumulate(quantities.begin(), quantities.end(), at, [&](char* to, const Column& column) {
+      return write_quantity(to, spectrum, column.quantity, row);
+    });
     out.append(begin, static_cast<std::size_t>(at - begin));
   }
 
   // Ry, then the yield pseudo-velocity, pseudo-acceleration and deformation,
   // and the peak deformation μ·Dy.
   void append_yield(std::string& out, const Spectrum& spectrum, const Curve& curve, std::size_t row) const {
-    const double t = spectrum.periods[row];
-    const double psv = curve.psv[row];
-    const double dy = deformation(settings_.units, psv, t);
-    for (const double value : {curve.reduction[row], psv, pseudo_acceleration(settings_.units, psv, t), dy,
-                               spectrum.ductility.ductility * dy}) {
-      append_number(out, value);
-    }
+    for (const YieldColumn& column : yield_columns()) append_number(out, yield_field(spectrum, curve, column.field, row));
+  }
+
+  Columns<Column> columns() const {
+    if (settings_.units == UnitSystem::English) return {std::begin(kEnglishColumns), std::end(kEnglishColumns)};
+    return {std::begin(kMetricColumns), std::end(kMetricColumns)};
+  }
+
+  Columns<YieldColumn> yield_columns() const {
+    if (settings_.units == UnitSystem::English) return {std::begin(kEnglishYield), std::end(kEnglishYield)};
+    return {std::begin(kMetricYield), std::end(kMetricYield)};
   }
 
   FormatSettings settings_;

@@ -10,9 +10,6 @@ namespace quor {
 
 namespace {
 
-// Standard gravity, the g of metric values given in g.
-constexpr double kMetresPerSecondSquaredPerG = 9.80665;
-
 struct CurvePoint {
   double period;
   double acceleration;  // in the run's length per sec^2
@@ -27,10 +24,6 @@ CurvePoint curve_point(const Spectrum& spectrum, const Curve& curve, std::size_t
 }
 
 std::size_t curve_points(const Spectrum& spectrum) { return spectrum.periods.size() + 1; }
-
-double g_per_sec2(UnitSystem units) {
-  return units == UnitSystem::English ? kInchesPerSecondSquaredPerG : kMetresPerSecondSquaredPerG;
-}
 
 const char* length_per_sec2(UnitSystem units) { return units == UnitSystem::English ? "in/sec^2" : "m/sec^2"; }
 
@@ -48,15 +41,20 @@ void append_description(std::string& out, const char* mark, const Spectrum& spec
     line("Elastic design spectrum: pseudo-acceleration of one curve");
   }
   if (!spectrum.request.site.empty()) line("site: " + printable(spectrum.request.site));
-  line("damping: " + shortest(spectrum.request.damping));
-  if (spectrum.request.inelastic) line("ductility: " + shortest(spectrum.request.ductility));
+  line(std::string("construction: ") + construction_name(spectrum.request.construction));
+  line("damping: " + shortest(spectrum.request.damping) + " (the damping ratio to give the analysis)");
+  if (spectrum.request.inelastic) {
+    line("ductility: " + shortest(spectrum.request.ductility));
+    line("displacements of an analysis with this spectrum are yield displacements: multiply them by " +
+         shortest(spectrum.request.ductility) + " for the peak");
+  }
   line("curve: " + curve.name);
 }
 
 void append_opensees_curve(std::string& out, const Spectrum& spectrum, const Curve& curve) {
   append_description(out, "#", spectrum, curve);
   out += std::string("# units: Tn in sec, Sa in ") + length_per_sec2(spectrum_units(spectrum)) + "\n";
-  out += "# use: timeSeries Path $tag -time $Tn -values $Sa\n";
+  out += "# use: responseSpectrumAnalysis $dir -Tn $Tn -Sa $Sa\n";
   out += "set Tn {";
   for (std::size_t point = 0; point < curve_points(spectrum); ++point) {
     if (point > 0) out += ' ';
@@ -71,9 +69,10 @@ void append_opensees_curve(std::string& out, const Spectrum& spectrum, const Cur
 }
 
 void append_csi_curve(std::string& out, const Spectrum& spectrum, const Curve& curve) {
-  const double g = g_per_sec2(spectrum_units(spectrum));
+  const double g = per_sec2_per_g(spectrum_units(spectrum));
   append_description(out, "$", spectrum, curve);
-  out += "$ values in g; 1 g = " + shortest(g) + " " + length_per_sec2(spectrum_units(spectrum)) + "\n";
+  out += "$ units: period in sec, values in g; 1 g = " + shortest(g) + " " + length_per_sec2(spectrum_units(spectrum)) +
+         "\n";
   for (std::size_t point = 0; point < curve_points(spectrum); ++point) {
     const CurvePoint p = curve_point(spectrum, curve, point);
     append_shortest(out, p.period);

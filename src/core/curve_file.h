@@ -19,7 +19,8 @@ namespace quor {
 bool curve_is_finite(const Spectrum& spectrum, const std::string& curve);
 
 // A Tcl script of "#" comments, "set Tn {...}" and "set Sa {...}", ready
-// for "timeSeries Path $tag -time $Tn -values $Sa"; Sa in the model's
+// for "responseSpectrumAnalysis $dir -Tn $Tn -Sa $Sa" (which keeps the last
+// value past the last period); Sa in the model's
 // length per sec^2 (in/sec^2 or m/sec^2).
 std::unique_ptr<SpectrumWriter> opensees_writer(const FormatSettings& settings);
 // "$" comments, then one "period value" line per period, values in g

@@ -67,8 +67,12 @@ inline UnitSystem unit_system(const DesignInput& input) {
 }
 
 // The unit conversions: an English acceleration is typed in g, a metric
-// displacement in mm.
+// displacement in mm. The g of English runs is the dialogue's 386 in/sec²;
+// metric values in g use standard gravity, 9.80665 m/sec² (0.023 % more
+// than 386 in/sec², which is 9.8044 m/sec²). core/spectrum_values.h gives
+// the one that belongs to a run.
 constexpr double kInchesPerSecondSquaredPerG = 386;
+constexpr double kMetresPerSecondSquaredPerG = 9.80665;
 constexpr double kMillimetresPerMetre = 1000;
 
 // 2π as 2·atan2(0, −1), the one value of it every formula uses.

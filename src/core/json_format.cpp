@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/build_info.h"
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
 
@@ -35,12 +36,78 @@ void append_list(std::string& out, const double* values, std::size_t count) {
   out += ']';
 }
 
-double quantity_value(UnitSystem units, Quantity quantity, double psv, double period) {
+double quantity_value(const Spectrum& spectrum, const Curve& curve, Quantity quantity, std::size_t row) {
   switch (quantity) {
-    case Quantity::PseudoVelocity: return psv;
-    case Quantity::PseudoAcceleration: return pseudo_acceleration(units, psv, period);
-    default: return deformation(units, psv, period);
+    case Quantity::PseudoVelocity: return curve.psv[row];
+    case Quantity::PseudoAcceleration: return curve_psa(spectrum, curve, row);
+    default: return curve_sd(spectrum, curve, row);
   }
+}
+
+// The unit of each quantity in the run's unit system, as the document's
+// "units" object names them.
+struct UnitNames {
+  const char* system;
+  const char* psv;
+  const char* psa;
+  const char* sd;
+  const char* peak_acceleration;
+};
+constexpr UnitNames kEnglishUnits = {"english", "in/sec", "g", "in", "g"};
+constexpr UnitNames kMetricUnits = {"metric", "m/sec", "m/sec^2", "mm", "m/sec^2"};
+
+void append_field(std::string& out, const char* key, const char* value, const char* before = ", ") {
+  out += before;
+  append_key(out, key);
+  append_json_string(out, value);
+}
+
+void append_units(std::string& out, UnitSystem units) {
+  const UnitNames& u = units == UnitSystem::English ? kEnglishUnits : kMetricUnits;
+  out += "{\"system\": ";
+  append_json_string(out, u.system);
+  append_field(out, "period", "sec");
+  append_field(out, "psv", u.psv);
+  append_field(out, "psa", u.psa);
+  append_field(out, "sd", u.sd);
+  append_field(out, "um", u.sd);
+  out += ",\n  \"peak_ground\": {\"acceleration\": ";
+  append_json_string(out, u.peak_acceleration);
+  append_field(out, "velocity", u.psv);
+  append_field(out, "displacement", u.sd);
+  out += "}}";
+}
+
+void append_number_field(std::string& out, const char* key, double value, const char* before = ", ") {
+  out += before;
+  append_key(out, key);
+  append_number(out, value);
+}
+
+// Each amplified curve's factors and corner periods, Ta to Tf.
+void append_design_curves(std::string& out, const Spectrum& spectrum) {
+  const PeriodBounds& b = spectrum.motion.bounds;
+  out += ",\n   \"design_curves\": {";
+  bool first = true;
+  for (const Curve& curve : spectrum.curves) {
+    if (curve.kind != CurveKind::Elastic) continue;
+    out += first ? "" : ",\n    ";
+    first = false;
+    append_key(out, curve.name.c_str());
+    out += "{\"factors\": {";
+    append_number_field(out, "acceleration", curve.factors.acceleration, "");
+    append_number_field(out, "velocity", curve.factors.velocity);
+    append_number_field(out, "displacement", curve.factors.displacement);
+    out += "},\n     \"corner_periods\": {";
+    append_number_field(out, "ta", b.ta, "");
+    append_number_field(out, "tb", b.tb);
+    append_number_field(out, "tc", curve.tc);
+    append_number_field(out, "td", curve.td);
+    append_number_field(out, "te", b.te);
+    append_number_field(out, "tf", b.tf);
+    out += "}}";
+  }
+  out += '}';
 }
 
 // {"ground": [...], "median": [...], "sigma": [...]} of one quantity, for
@@ -56,7 +123,7 @@ void append_curves(std::string& out, const Spectrum& spectrum, Quantity quantity
     out += '[';
     for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
       if (i > 0) out += ", ";
-      append_number(out, quantity_value(spectrum_units(spectrum), quantity, curve.psv[i], spectrum.periods[i]));
+      append_number(out, quantity_value(spectrum, curve, quantity, i));
     }
     out += ']';
   }
@@ -76,6 +143,7 @@ void append_inputs(std::string& out, const Spectrum& spectrum) {
   }
   out += ", \"damping\": ";
   append_number(out, request.damping);
+  append_field(out, "construction", construction_name(request.construction));
   if (request.inelastic) {
     out += ", \"ductility\": ";
     append_number(out, request.ductility);
@@ -95,6 +163,7 @@ void append_inputs(std::string& out, const Spectrum& spectrum) {
   out += ", \"sigma\": ";
   append_number(out, spectrum.motion.factors.velocity_sigma);
   out += '}';
+  append_design_curves(out, spectrum);
 }
 
 // The yield values of one reduced curve at every period.
@@ -102,20 +171,19 @@ void append_yield_curve(std::string& out, const Spectrum& spectrum, const Curve&
   enum class Field { Ry, Psv, Psa, Sd, Um };
   static constexpr std::pair<const char*, Field> kFields[] = {
       {"ry", Field::Ry}, {"psv", Field::Psv}, {"psa", Field::Psa}, {"sd", Field::Sd}, {"um", Field::Um}};
-  const UnitSystem units = spectrum_units(spectrum);
   const auto value = [&](Field field, std::size_t i) {
-    const double t = spectrum.periods[i], psv = curve.psv[i];
     switch (field) {
       case Field::Ry: return curve.reduction[i];
-      case Field::Psv: return psv;
-      case Field::Psa: return pseudo_acceleration(units, psv, t);
-      case Field::Sd: return deformation(units, psv, t);
-      default: return spectrum.ductility.ductility * deformation(units, psv, t);
+      case Field::Psv: return curve.psv[i];
+      case Field::Psa: return curve_psa(spectrum, curve, i);
+      case Field::Sd: return curve_sd(spectrum, curve, i);
+      default: return curve.ductility.ductility * curve_sd(spectrum, curve, i);
     }
   };
   append_key(out, curve.name.c_str());
-  out += "{\"tc_prime\": ";
-  append_number(out, spectrum.ductility.tc_prime);
+  out += "{\"tc\": ";
+  append_number(out, curve.ductility.tc);
+  append_number_field(out, "tc_prime", curve.ductility.tc_prime);
   for (const auto& [key, field] : kFields) {
     out += ",\n     ";
     append_key(out, key);
@@ -146,9 +214,11 @@ class JsonWriter : public SpectrumWriter {
   explicit JsonWriter(const FormatSettings& settings) : units_(settings.units) {}
 
   void start(std::string& out) override {
-    out += "{\"units\": ";
-    append_json_string(out, units_ == UnitSystem::English ? "english" : "metric");
-    out += ", \"spectra\": [";
+    out += "{\"program\": \"quor-spectrum\", \"version\": ";
+    append_json_string(out, program_version());
+    out += ",\n \"units\": ";
+    append_units(out, units_);
+    out += ",\n \"spectra\": [";
   }
 
   void add(std::string& out, const Spectrum& spectrum) override {

@@ -10,6 +10,7 @@
 #include "core/portable_math.h"
 #include "core/shortest_number.h"
 #include "core/spectrum_model.h"
+#include "core/spectrum_values.h"
 
 namespace quor {
 namespace {
@@ -26,19 +27,11 @@ constexpr Regression kDisplacementFactor[] = {{1.82, 0.27}, {2.73, 0.45}};
 
 double regression(Regression r, double x) { return r.intercept - r.slope * x; }
 
-// The velocity factors of both curves, as the dialogue computes them.
-AmplificationFactors velocity_factors(double damping_ratio) {
-  DesignInput input;
-  input.damping_ratio = damping_ratio;
-  compute_amplification(input);
-  return input.factors;
-}
-
-double ground_acceleration_branch(const PeakGround& g, double period) {
+double ground_acceleration_branch(const GroundMotion& g, double period) {
   return (g.acceleration * period) / kTwoPi;
 }
 
-double ground_displacement_branch(const PeakGround& g, double period) {
+double ground_displacement_branch(const GroundMotion& g, double period) {
   return (g.displacement * kTwoPi) / period;
 }
 
@@ -89,7 +82,7 @@ const char* design_curve_name(DesignCurve curve) {
 NewmarkHallFactors newmark_hall_factors(double damping_ratio, DesignCurve curve) {
   const bool sigma = curve == DesignCurve::Sigma;
   const double x = portable_log(damping_ratio * 100);
-  const AmplificationFactors velocity = velocity_factors(damping_ratio);
+  const AmplificationFactors velocity = amplification_factors(damping_ratio);
   NewmarkHallFactors f;
   f.acceleration = regression(kAccelerationFactor[sigma ? 1 : 0], x);
   f.velocity = sigma ? velocity.velocity_sigma : velocity.velocity_median;
@@ -97,25 +90,10 @@ NewmarkHallFactors newmark_hall_factors(double damping_ratio, DesignCurve curve)
   return f;
 }
 
-PeakGround peak_ground(double acceleration, double velocity, double displacement) {
-  DesignInput input;
-  input.peak_accel = acceleration;
-  input.peak_velocity = velocity;
-  input.peak_displacement = displacement;
-  compute_crossover_periods(input);
-  set_corner_periods(input.bounds);
-  PeakGround g;
-  g.acceleration = acceleration;
-  g.velocity = velocity;
-  g.displacement = displacement;
-  g.bounds = input.bounds;
-  return g;
-}
-
-NewmarkHallCurve newmark_hall_curve(const PeakGround& ground, double damping_ratio, DesignCurve curve) {
+NewmarkHallCurve newmark_hall_curve(const GroundMotion& ground, DesignCurve curve) {
   NewmarkHallCurve c;
   c.curve = curve;
-  c.factors = newmark_hall_factors(damping_ratio, curve);
+  c.factors = newmark_hall_factors(ground.damping, curve);
   c.ground = ground;
   c.acceleration = c.factors.acceleration * ground.acceleration;
   c.velocity = c.factors.velocity * ground.velocity;
@@ -163,19 +141,15 @@ std::string newmark_hall_ductility_refusal(const NewmarkHallCurve& curve, const 
          ", Tb = " + seconds(b.tb) + " and Tc' = " + seconds(b.tc_prime);
 }
 
-YieldValues newmark_hall_values(const NewmarkHallCurve& curve, const DuctilityBounds& bounds, UnitSystem units,
-                                double period) {
+YieldValues newmark_hall_values(const NewmarkHallCurve& curve, const DuctilityBounds& bounds, double period) {
+  const UnitSystem units = curve.ground.units;
   if (period == 0) {
     YieldValues v;
     const double pga = curve.ground.acceleration;
-    v.psa = units == UnitSystem::English ? pga / kInchesPerSecondSquaredPerG : pga;
+    v.psa = pga / per_sec2_per_output_unit(units);
     return v;
   }
   return yield_values(bounds, units, newmark_hall_psv(curve, period), period);
-}
-
-const char* construction_name(Construction construction) {
-  return construction == Construction::NewmarkHall ? "newmark-hall" : "velocity-factor";
 }
 
 bool damping_accepted(Construction construction, double damping_ratio) {

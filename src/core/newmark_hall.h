@@ -8,7 +8,7 @@
 //
 // A curve (median or 84.1 %) is computed once as a record; each period is
 // then a cheap evaluation of it. The ground motion itself is the same in
-// both constructions: spectrum_row's `ground`.
+// both constructions: ground_psv.
 #ifndef QUOR_CORE_NEWMARK_HALL_H_
 #define QUOR_CORE_NEWMARK_HALL_H_
 
@@ -16,6 +16,7 @@
 
 #include "core/design.h"
 #include "core/inelastic_spectrum.h"
+#include "core/spectrum_model.h"
 
 namespace quor {
 
@@ -35,18 +36,6 @@ struct NewmarkHallFactors {
   double displacement = 0;
 };
 NewmarkHallFactors newmark_hall_factors(double damping_ratio, DesignCurve curve);
-
-// The ground motion in the run's units (in/sec² or m/sec², in/sec or
-// m/sec, in or m) with its periods: T1, T2 and the corners Ta, Tb, Te, Tf
-// as set_corner_periods sets them. A spectrum is computed only from bounds
-// that period_bounds_accepted accepts.
-struct PeakGround {
-  double acceleration = 0;
-  double velocity = 0;
-  double displacement = 0;
-  PeriodBounds bounds;
-};
-PeakGround peak_ground(double acceleration, double velocity, double displacement);
 
 // A straight line on log-log axes through (period, psv) with the slope
 // d ln PSV / d ln T: PSV(T) = (T/period)^slope · psv.
@@ -80,7 +69,9 @@ struct LogLogLine {
 struct NewmarkHallCurve {
   DesignCurve curve = DesignCurve::Median;
   NewmarkHallFactors factors;
-  PeakGround ground;
+  // The peak values in the computing units, the bounds and the damping
+  // ratio the factors are taken at.
+  GroundMotion ground;
   // The amplified ordinates: αA·A as pseudo-acceleration (in/sec² or
   // m/sec²), αV·V as pseudo-velocity, αD·D as deformation (in or m).
   double acceleration = 0;
@@ -95,7 +86,8 @@ struct NewmarkHallCurve {
   LogLogLine upper;
 };
 
-NewmarkHallCurve newmark_hall_curve(const PeakGround& ground, double damping_ratio, DesignCurve curve);
+// A ground motion that passed the input check, at its own damping ratio.
+NewmarkHallCurve newmark_hall_curve(const GroundMotion& ground, DesignCurve curve);
 
 // The pseudo-velocity at a period of at least 0: the ground motion
 // A·T/2π up to Ta, the lower transition up to Tb, the envelope up to Te,
@@ -120,17 +112,12 @@ bool ductility_applies_at_corner(const DuctilityBounds& bounds);
 std::string newmark_hall_ductility_refusal(const NewmarkHallCurve& curve, const DuctilityBounds& bounds);
 
 // The values of one curve at one period for a ductility (μ = 1 for the
-// elastic spectrum), in the units of every output as yield_values gives
-// them: PSV, pseudo-acceleration in g or m/sec², deformation in inches or
+// elastic spectrum), in the units of every output of the ground
+// motion's unit system as yield_values gives them: PSV, pseudo-acceleration in g or m/sec², deformation in inches or
 // mm. At period 0: Ry = 1, the pseudo-acceleration is the peak ground
 // acceleration, the pseudo-velocity and deformations are 0.
-YieldValues newmark_hall_values(const NewmarkHallCurve& curve, const DuctilityBounds& bounds, UnitSystem units,
-                                double period);
+YieldValues newmark_hall_values(const NewmarkHallCurve& curve, const DuctilityBounds& bounds, double period);
 
-// The two constructions a damping ratio is checked for.
-enum class Construction { VelocityFactor, NewmarkHall };
-// "velocity-factor" or "newmark-hall".
-const char* construction_name(Construction construction);
 
 // The factors are regressions over damping ratios of about 0.5 % to 20 %.
 // A ratio is accepted from 0.005 up to where a factor of the construction

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shortest_number.h"
+#include "core/spectrum_values.h"
 
 namespace quor {
 
@@ -18,36 +19,83 @@ Curve& curve_at(Spectrum& spectrum, std::size_t index, const char* name, CurveKi
   curve.kind = kind;
   curve.psv.resize(spectrum.periods.size());
   curve.reduction.clear();
+  curve.ductility = DuctilityBounds();
   return curve;
 }
 
-// Ground, median and sigma at every period, each amplified curve's
-// constants formed once.
-void compute_elastic(Spectrum& spectrum) {
+void set_shape(Curve& curve, double acceleration, double velocity, double displacement, double tc, double td) {
+  curve.factors = {acceleration, velocity, displacement};
+  curve.tc = tc;
+  curve.td = td;
+}
+
+// The dialogue's curves: each amplified curve's constants formed once,
+// the velocity factor in all three regions.
+void compute_velocity_factor(Spectrum& spectrum, Curve& median, Curve& sigma) {
   const GroundMotion& m = spectrum.motion;
+  const std::vector<double>& ground = spectrum.curves[0].psv;
   const AmplifiedCurve amplified[] = {amplified_curve(m, m.factors.velocity_median),
                                       amplified_curve(m, m.factors.velocity_sigma)};
+  for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
+    const double t = spectrum.periods[i];
+    const SpectrumBand band = spectrum_band(m.bounds, t);
+    median.psv[i] = amplified_psv(m, amplified[0], band, ground[i], t);
+    sigma.psv[i] = amplified_psv(m, amplified[1], band, ground[i], t);
+  }
+  for (Curve* curve : {&median, &sigma}) {
+    const double alpha = curve == &median ? m.factors.velocity_median : m.factors.velocity_sigma;
+    set_shape(*curve, alpha, alpha, alpha, m.bounds.t1, m.bounds.t2);
+  }
+}
+
+void compute_newmark_hall(Spectrum& spectrum, Curve& curve, DesignCurve which) {
+  const NewmarkHallCurve c = newmark_hall_curve(spectrum.motion, which);
+  for (std::size_t i = 0; i < spectrum.periods.size(); ++i) curve.psv[i] = newmark_hall_psv(c, spectrum.periods[i]);
+  set_shape(curve, c.factors.acceleration, c.factors.velocity, c.factors.displacement, c.tc, c.td);
+}
+
+// Ground, median and sigma at every period.
+void compute_elastic(Spectrum& spectrum) {
+  const GroundMotion& m = spectrum.motion;
   Curve& ground = curve_at(spectrum, 0, kGroundCurve, CurveKind::GroundMotion);
   Curve& median = curve_at(spectrum, 1, kMedianCurve, CurveKind::Elastic);
   Curve& sigma = curve_at(spectrum, 2, kSigmaCurve, CurveKind::Elastic);
   for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
     const double t = spectrum.periods[i];
-    const SpectrumBand band = spectrum_band(m.bounds, t);
-    ground.psv[i] = ground_psv(m, band, t);
-    median.psv[i] = amplified_psv(m, amplified[0], band, ground.psv[i], t);
-    sigma.psv[i] = amplified_psv(m, amplified[1], band, ground.psv[i], t);
+    ground.psv[i] = ground_psv(m, spectrum_band(m.bounds, t), t);
+  }
+  set_shape(ground, 1, 1, 1, m.bounds.t1, m.bounds.t2);
+  if (spectrum.request.construction == Construction::VelocityFactor) {
+    compute_velocity_factor(spectrum, median, sigma);
+  } else {
+    compute_newmark_hall(spectrum, median, DesignCurve::Median);
+    compute_newmark_hall(spectrum, sigma, DesignCurve::Sigma);
   }
 }
 
-// The yield curve of the elastic curve `name` at `from`, written at `to`.
+// The yield curve of the elastic curve `name` at `from`, written at `to`,
+// with Ry bounded at that curve's own Tc.
 void compute_yield(Spectrum& spectrum, const char* name, std::size_t from, std::size_t to) {
   Curve& yield = curve_at(spectrum, to, name, CurveKind::Yield);
+  const Curve& elastic = spectrum.curves[from];
+  yield.factors = elastic.factors;
+  yield.tc = elastic.tc;
+  yield.td = elastic.td;
+  yield.ductility = ductility_bounds_at_corner(spectrum.motion.bounds, elastic.tc, spectrum.request.ductility);
   yield.reduction.resize(spectrum.periods.size());
-  const std::vector<double>& elastic = spectrum.curves[from].psv;
   for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
-    yield.reduction[i] = yield_reduction(spectrum.ductility, spectrum.periods[i]);
-    yield.psv[i] = elastic[i] / yield.reduction[i];
+    yield.reduction[i] = yield_reduction(yield.ductility, spectrum.periods[i]);
+    yield.psv[i] = elastic.psv[i] / yield.reduction[i];
   }
+}
+
+void set_periods(const SpectrumRequest& request, std::vector<double>& periods) {
+  if (!request.periods.empty()) {
+    periods = request.periods;
+    return;
+  }
+  const std::array<double, kSpectrumRows> grid = spectrum_periods();
+  periods.assign(grid.begin(), grid.end());
 }
 
 }  // namespace
@@ -57,14 +105,11 @@ SpectrumStatus compute_spectrum(UnitSystem units, const SpectrumRequest& request
   spectrum.motion =
       ground_motion(units, request.acceleration, request.velocity, request.displacement, request.damping);
   if (!period_bounds_accepted(spectrum.motion.bounds)) return SpectrumStatus::InputRejected;
-  if (request.inelastic) {
-    spectrum.ductility = ductility_bounds(spectrum.motion.bounds, request.ductility);
-    if (!ductility_accepted(request.ductility) || !ductility_applies(spectrum.ductility)) {
-      return SpectrumStatus::DuctilityRefused;
-    }
+  if (request.inelastic && (!ductility_accepted(request.ductility) ||
+                            !inelastic_refusal(spectrum.motion, request.construction, request.ductility).empty())) {
+    return SpectrumStatus::DuctilityRefused;
   }
-  const std::array<double, kSpectrumRows> periods = spectrum_periods();
-  spectrum.periods.assign(periods.begin(), periods.end());
+  set_periods(request, spectrum.periods);
   spectrum.curves.resize(request.inelastic ? 5 : 3);
   compute_elastic(spectrum);
   if (request.inelastic) {
@@ -72,6 +117,36 @@ SpectrumStatus compute_spectrum(UnitSystem units, const SpectrumRequest& request
     compute_yield(spectrum, kSigmaCurve, 2, 4);
   }
   return SpectrumStatus::Computed;
+}
+
+std::string inelastic_refusal(const GroundMotion& motion, Construction construction, double ductility) {
+  if (construction == Construction::VelocityFactor) {
+    const DuctilityBounds bounds = ductility_bounds(motion.bounds, ductility);
+    return ductility_applies(bounds) ? "" : ductility_refusal(bounds);
+  }
+  std::string why;
+  for (const DesignCurve which : {DesignCurve::Median, DesignCurve::Sigma}) {
+    const NewmarkHallCurve curve = newmark_hall_curve(motion, which);
+    const DuctilityBounds bounds = newmark_hall_ductility(curve, ductility);
+    if (ductility_applies_at_corner(bounds)) continue;
+    why += (why.empty() ? "" : "; ") + newmark_hall_ductility_refusal(curve, bounds);
+  }
+  return why;
+}
+
+double curve_psa_per_sec2(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
+  const double t = spectrum.periods[row];
+  return t == 0 ? spectrum.motion.acceleration : pseudo_acceleration_per_sec2(curve.psv[row], t);
+}
+
+double curve_psa(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
+  const double t = spectrum.periods[row];
+  if (t != 0) return pseudo_acceleration(spectrum.motion.units, curve.psv[row], t);
+  return spectrum.motion.acceleration / per_sec2_per_output_unit(spectrum.motion.units);
+}
+
+double curve_sd(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
+  return deformation(spectrum.motion.units, curve.psv[row], spectrum.periods[row]);
 }
 
 std::string rejection_text(const PeriodBounds& bounds) {

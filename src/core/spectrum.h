@@ -1,6 +1,7 @@
-// One spectrum, asked for by its inputs as the user gives them and computed
-// as the dialogue computes it: the same conversions, the same input check,
-// the same values. A spectrum is its periods and a list of named curves,
+// One spectrum, asked for by its inputs as the user gives them: the
+// dialogue's conversions and input check, and the amplified curves of the
+// construction asked for (the dialogue's own, velocity-factor, unless
+// another is named). A spectrum is its periods and a list of named curves,
 // each a pseudo-velocity at every period; every output derives the
 // pseudo-acceleration and the deformation from it (core/spectrum_values.h).
 #ifndef QUOR_CORE_SPECTRUM_H_
@@ -13,6 +14,7 @@
 
 #include "core/design.h"
 #include "core/inelastic_spectrum.h"
+#include "core/newmark_hall.h"
 #include "core/spectrum_model.h"
 
 namespace quor {
@@ -29,6 +31,10 @@ struct SpectrumRequest {
   // alone, as the dialogue computes it.
   bool inelastic = false;
   double ductility = 1;
+  Construction construction = Construction::VelocityFactor;
+  // The periods in seconds, increasing, from 0; empty for the 149-period
+  // grid (spectrum_periods).
+  std::vector<double> periods{};
 };
 
 // What a curve's pseudo-velocity is.
@@ -46,6 +52,16 @@ struct Curve {
   std::vector<double> psv;  // at each period of the spectrum
   // A yield curve's reduction factor Ry at each period; empty otherwise.
   std::vector<double> reduction;
+  // The factors on the peak acceleration, velocity and displacement and
+  // the corners Tc and Td, where the velocity plateau starts and ends: an
+  // amplified curve's own (all three factors the velocity factor, Tc = T1
+  // and Td = T2, in the velocity-factor construction), the ground
+  // motion's (1, T1 and T2), or for a yield curve those of the curve it
+  // reduces.
+  NewmarkHallFactors factors;
+  double tc = 0, td = 0;
+  // A yield curve's bounds of Ry, at its own Tc.
+  DuctilityBounds ductility;
 };
 
 // The names of the three curves every design spectrum has.
@@ -55,8 +71,7 @@ inline constexpr const char* kSigmaCurve = "sigma";
 
 struct Spectrum {
   SpectrumRequest request;
-  GroundMotion motion;         // converted, with bounds and factors set
-  DuctilityBounds ductility;   // of an inelastic request
+  GroundMotion motion;  // converted, with bounds and factors set
   std::vector<double> periods;
   // ground, median and sigma; for an inelastic request then the median's
   // and the sigma's yield curves.
@@ -72,9 +87,22 @@ enum class SpectrumStatus {
 };
 
 // Computes the request into `spectrum`, whose storage is reused. On a
-// refusal only spectrum.request, .motion and (for a refused ductility)
-// .ductility are set, for the messages.
+// refusal only spectrum.request and .motion are set, for the messages.
 SpectrumStatus compute_spectrum(UnitSystem units, const SpectrumRequest& request, Spectrum& spectrum);
+// Why the construction gives no inelastic spectrum of this ductility for
+// this ground motion (which passed the input check), naming the curve,
+// Tc, Tb and Tc'; empty when it gives one. With the velocity-factor
+// construction Tc is T1 for both curves and the damping plays no part;
+// with newmark-hall each curve has its own Tc.
+std::string inelastic_refusal(const GroundMotion& motion, Construction construction, double ductility);
+
+// A curve's pseudo-acceleration at `row`, in the run's units (g or
+// m/sec²) or in its length per sec²: at period 0 the peak ground
+// acceleration, which no curve amplifies or reduces. Its deformation, 0
+// at period 0.
+double curve_psa(const Spectrum& spectrum, const Curve& curve, std::size_t row);
+double curve_psa_per_sec2(const Spectrum& spectrum, const Curve& curve, std::size_t row);
+double curve_sd(const Spectrum& spectrum, const Curve& curve, std::size_t row);
 // Why the check rejects these bounds, with the cross-over periods in full.
 std::string rejection_text(const PeriodBounds& bounds);
 

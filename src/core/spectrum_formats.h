@@ -41,6 +41,9 @@ struct SpectrumFormat {
   bool many_spectra;      // one output holds any number of spectra
   bool one_curve;         // one curve of one spectrum, finite numbers only
   bool ductility;         // holds a ductility other than 1
+  // Says which construction it holds; a format that does not (the
+  // dialogue's file) holds the velocity-factor construction only.
+  bool construction;
   std::unique_ptr<SpectrumWriter> (*writer)(const FormatSettings& settings);
 };
 

@@ -51,13 +51,37 @@ double computing_displacement(UnitSystem units, double typed) {
   return units == UnitSystem::English ? typed : typed / kMillimetresPerMetre;
 }
 
+const char* construction_name(Construction construction) {
+  return construction == Construction::NewmarkHall ? "newmark-hall" : "velocity-factor";
+}
+
+const char* construction_caption(Construction construction) {
+  return construction == Construction::NewmarkHall ? "Newmark\u2013Hall construction"
+                                                   : "the dialogue's velocity-factor construction";
+}
+
+bool construction_named(std::string_view name, Construction& construction) {
+  for (const Construction each : {Construction::NewmarkHall, Construction::VelocityFactor}) {
+    if (name != construction_name(each)) continue;
+    construction = each;
+    return true;
+  }
+  return false;
+}
+
 GroundMotion ground_motion(UnitSystem units, double acceleration, double velocity, double displacement,
                            double damping) {
+  return ground_motion_in_computing_units(units, computing_acceleration(units, acceleration), velocity,
+                                          computing_displacement(units, displacement), damping);
+}
+
+GroundMotion ground_motion_in_computing_units(UnitSystem units, double acceleration, double velocity,
+                                              double displacement, double damping) {
   GroundMotion motion;
   motion.units = units;
-  motion.acceleration = computing_acceleration(units, acceleration);
+  motion.acceleration = acceleration;
   motion.velocity = velocity;
-  motion.displacement = computing_displacement(units, displacement);
+  motion.displacement = displacement;
   motion.damping = damping;
   set_crossover_periods(motion.bounds, motion.acceleration, motion.velocity, motion.displacement);
   set_corner_periods(motion.bounds);

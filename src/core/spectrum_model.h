@@ -5,10 +5,24 @@
 #define QUOR_CORE_SPECTRUM_MODEL_H_
 
 #include <array>
+#include <string_view>
 
 #include "core/design.h"
 
 namespace quor {
+
+// How the amplified curves are built from the ground motion: the
+// dialogue's, which amplifies all three regions by the velocity factor,
+// or the published Newmark–Hall one, each region by its own factor
+// (core/newmark_hall.h).
+enum class Construction { VelocityFactor, NewmarkHall };
+// "velocity-factor" or "newmark-hall", as options and files name them.
+const char* construction_name(Construction construction);
+// The construction in words, for titles and pages: "Newmark–Hall
+// construction" or "the dialogue's velocity-factor construction" (UTF-8).
+const char* construction_caption(Construction construction);
+// The construction of that name; false for a name that is none.
+bool construction_named(std::string_view name, Construction& construction);
 
 // A design earthquake as the core computes it, for every face but the
 // dialogue (which keeps its own record, DesignInput): the peak values in
@@ -33,6 +47,9 @@ double computing_displacement(UnitSystem units, double typed);
 // the factors set; period_bounds_accepted tells whether the model applies.
 GroundMotion ground_motion(UnitSystem units, double acceleration, double velocity, double displacement,
                            double damping);
+// The same from values already in the computing units.
+GroundMotion ground_motion_in_computing_units(UnitSystem units, double acceleration, double velocity,
+                                              double displacement, double damping);
 
 void set_crossover_periods(PeriodBounds& bounds, double acceleration, double velocity, double displacement);
 void compute_crossover_periods(DesignInput& input);

@@ -31,17 +31,23 @@ std::size_t dampings_per_site(const PlanSettings& s) { return s.site_dampings ? 
 
 std::size_t ductilities_per_damping(const PlanSettings& s) { return s.ductilities.empty() ? 1 : s.ductilities.size(); }
 
-// The construction covers every ductility asked for at this site's
-// periods (they do not depend on the damping).
-bool check_ductilities(const PlanSettings& settings, const SiteLine& site, const PeriodBounds& bounds,
-                       InputErrors& errors) {
+// The construction covers every ductility asked for at this site: at
+// each of its damping ratios with newmark-hall, whose corner Tc depends
+// on it; once with velocity-factor, whose Tc is T1.
+bool check_ductilities(const PlanSettings& settings, const SiteLine& site, InputErrors& errors) {
+  const bool per_damping = settings.construction == Construction::NewmarkHall;
+  const std::size_t dampings = per_damping ? dampings_per_site(settings) : 1;
   bool applies = true;
-  for (const double mu : settings.ductilities) {
-    const DuctilityBounds ductility = ductility_bounds(bounds, mu);
-    if (ductility_applies(ductility)) continue;
-    add_input_error(errors,
-                    site_place(settings, site) + "ductility " + shortest(mu) + ": " + ductility_refusal(ductility));
-    applies = false;
+  for (std::size_t d = 0; d < dampings; ++d) {
+    const SpectrumRequest r = planned_request(settings, site, d * ductilities_per_damping(settings));
+    const GroundMotion motion = ground_motion(settings.units, r.acceleration, r.velocity, r.displacement, r.damping);
+    for (const double mu : settings.ductilities) {
+      const std::string why = inelastic_refusal(motion, settings.construction, mu);
+      if (why.empty()) continue;
+      const std::string at = per_damping ? " at damping " + shortest(r.damping) : "";
+      add_input_error(errors, site_place(settings, site) + "ductility " + shortest(mu) + at + ": " + why);
+      applies = false;
+    }
   }
   return applies;
 }
@@ -58,6 +64,14 @@ void check_finite(const PlanSettings& settings, const SiteLine& site, InputError
   }
 }
 
+bool damping_suits(const PlanSettings& settings, const std::string& place, double damping, InputErrors& errors) {
+  if (damping_accepted(settings.construction, damping)) return true;
+  add_input_error(errors, place + damping_refusal(settings.construction, damping));
+  return false;
+}
+
+bool leading_zero(std::string_view item) { return item.size() > 1 && item[0] == '0' && item[1] >= '0' && item[1] <= '9'; }
+
 }  // namespace
 
 bool SitesInMemory::next(SiteLine& site) {
@@ -72,6 +86,8 @@ std::size_t spectra_per_site(const PlanSettings& settings) {
 
 SpectrumRequest planned_request(const PlanSettings& settings, const SiteLine& site, std::size_t index) {
   SpectrumRequest request = site.request;
+  request.construction = settings.construction;
+  request.periods = settings.periods;
   if (!settings.site_dampings) request.damping = settings.dampings[index / ductilities_per_damping(settings)];
   if (!settings.ductilities.empty()) {
     request.inelastic = true;
@@ -86,16 +102,22 @@ std::string site_place(const PlanSettings& settings, const SiteLine& site) {
 }
 
 void check_plan(SiteSource& sites, const PlanSettings& settings, InputErrors& errors) {
+  bool dampings_suit = true;
+  if (!settings.site_dampings) {
+    for (const double damping : settings.dampings) dampings_suit = damping_suits(settings, "", damping, errors) && dampings_suit;
+  }
   sites.rewind();
   SiteLine site;
   while (sites.next(site)) {
     const SpectrumRequest& r = site.request;
+    if (settings.site_dampings && !damping_suits(settings, site_place(settings, site), r.damping, errors)) continue;
+    if (!dampings_suit) continue;
     const GroundMotion motion = ground_motion(settings.units, r.acceleration, r.velocity, r.displacement, r.damping);
     if (!period_bounds_accepted(motion.bounds)) {
       add_input_error(errors, site_place(settings, site) + "input error: " + rejection_text(motion.bounds));
       continue;
     }
-    if (!check_ductilities(settings, site, motion.bounds, errors)) continue;
+    if (!check_ductilities(settings, site, errors)) continue;
     if (!settings.finite_curve.empty()) check_finite(settings, site, errors);
   }
 }
@@ -123,6 +145,30 @@ bool read_value_list(std::string_view text, const char* what, std::vector<double
     if (comma == std::string_view::npos) return true;
     text.remove_prefix(comma + 1);
   }
+}
+
+bool decimal_comma(std::string_view text, std::string& error) {
+  std::string_view before;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = trimmed(text.substr(start, comma - start));
+    if (trimmed(before) == "0" && leading_zero(item)) {
+      double ratio = 0;
+      const std::string decimal = "0." + std::string(item);
+      if (!read_double(decimal, ratio)) return false;
+      error = "damping ratios " + quoted(text) + " look like one ratio written with a decimal comma: did you mean " +
+              shortest(ratio) + " (" + shortest(ratio * 100) + " %)?";
+      return true;
+    }
+    before = item;
+    start = comma + 1;
+  }
+  return false;
+}
+
+bool read_damping_list(std::string_view text, std::vector<double>& dampings, std::string& error) {
+  if (decimal_comma(text, error)) return false;
+  return read_value_list(text, "damping ratio", dampings, error);
 }
 
 bool check_ductility(double ductility, std::string& error) {

@@ -24,6 +24,8 @@ struct PlanSettings {
   std::vector<double> dampings = {0.05};
   bool site_dampings = false;       // each site has its own ratio, from its file
   std::vector<double> ductilities;  // none: elastic spectra
+  Construction construction = Construction::VelocityFactor;
+  std::vector<double> periods;  // empty: the 149-period grid
   // A format of one curve holds finite numbers only: each spectrum's
   // design curve of this name must be finite. Empty: no such check.
   std::string finite_curve;
@@ -63,8 +65,10 @@ std::size_t spectra_per_site(const PlanSettings& settings);
 // order.
 SpectrumRequest planned_request(const PlanSettings& settings, const SiteLine& site, std::size_t index);
 
-// Every spectrum of the plan passes the input check and the inelastic
-// construction, and has a finite design curve where a format needs one.
+// Every spectrum of the plan has a damping ratio its construction takes
+// (core/newmark_hall.h: damping_accepted), passes the input check and the
+// inelastic construction, and has a finite design curve where a format
+// needs one.
 // Each problem goes to `errors`, named by its site; the source is left at
 // its end.
 void check_plan(SiteSource& sites, const PlanSettings& settings, InputErrors& errors);
@@ -78,6 +82,14 @@ std::string site_place(const PlanSettings& settings, const SiteLine& site);
 bool read_list_item(std::string_view item, const char* what, std::vector<double>& values, std::string& error);
 // A comma-separated list of such items.
 bool read_value_list(std::string_view text, const char* what, std::vector<double>& values, std::string& error);
+// A list of damping ratios, read as read_value_list reads it, except that
+// a 0 followed by an item with a leading zero ("0,05") is taken for a
+// decimal comma and refused with the hint "did you mean 0.05 (5 %)?"
+// instead of being read as the two ratios 0 and 5. Whether each ratio
+// suits the construction is the plan's check.
+bool read_damping_list(std::string_view text, std::vector<double>& dampings, std::string& error);
+// The message for a list with a decimal comma, or false when it has none.
+bool decimal_comma(std::string_view text, std::string& error);
 // A ductility the construction takes, or the message why not.
 bool check_ductility(double ductility, std::string& error);
 // A list of ductility factors, each checked so.

@@ -5,9 +5,17 @@ namespace quor {
 
 double pseudo_acceleration_per_sec2(double psv, double period) { return (psv * kTwoPi) / period; }
 
+double per_sec2_per_g(UnitSystem units) {
+  return units == UnitSystem::English ? kInchesPerSecondSquaredPerG : kMetresPerSecondSquaredPerG;
+}
+
+double per_sec2_per_output_unit(UnitSystem units) {
+  return units == UnitSystem::English ? kInchesPerSecondSquaredPerG : 1;
+}
+
+// Dividing by 1 leaves a metric value as it is, to the bit.
 double pseudo_acceleration(UnitSystem units, double psv, double period) {
-  const double psa = pseudo_acceleration_per_sec2(psv, period);
-  return units == UnitSystem::English ? psa / kInchesPerSecondSquaredPerG : psa;
+  return pseudo_acceleration_per_sec2(psv, period) / per_sec2_per_output_unit(units);
 }
 
 double deformation(UnitSystem units, double psv, double period) {

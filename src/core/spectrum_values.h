@@ -8,6 +8,13 @@
 
 namespace quor {
 
+// The g of a run in its length per sec²: 386 in/sec² (English) or
+// 9.80665 m/sec² (metric).
+double per_sec2_per_g(UnitSystem units);
+// What one unit of an output's pseudo-acceleration is in the run's length
+// per sec²: 1 g (386 in/sec²) in English runs, 1 m/sec² in metric ones.
+double per_sec2_per_output_unit(UnitSystem units);
+
 // (psv · 2π) / T, then ÷ 386 for g, so that a typed 1 g comes back as 1
 // at short periods.
 double pseudo_acceleration(UnitSystem units, double psv, double period);

@@ -60,7 +60,7 @@ PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint
                          const char* velocity, std::uint32_t velocity_size, const char* displacement,
                          std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
                          const char* form, std::uint32_t form_size, const char* ductility,
-                         std::uint32_t ductility_size) {
+                         std::uint32_t ductility_size, const char* construction, std::uint32_t construction_size) {
   PageInput input;
   input.units = units;
   input.acceleration = quor::text_at(acceleration, acceleration_size);
@@ -69,6 +69,8 @@ PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint
   input.damping = quor::text_at(damping, damping_size);
   input.form = quor::text_at(form, form_size);
   input.ductility = quor::text_at(ductility, ductility_size);
+  // An empty construction is the page's default.
+  if (construction_size > 0) input.construction = quor::text_at(construction, construction_size);
   auto* result = new (std::nothrow) PageResult;
   if (result != nullptr) *result = compute_page(input);
   return result;

@@ -31,7 +31,7 @@ quor::PageResult* quor_compute(std::int32_t units, const char* acceleration, std
                          const char* velocity, std::uint32_t velocity_size, const char* displacement,
                          std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
                          const char* form, std::uint32_t form_size, const char* ductility,
-                         std::uint32_t ductility_size);
+                         std::uint32_t ductility_size, const char* construction, std::uint32_t construction_size);
 // A PageStatus value.
 std::int32_t quor_status(const quor::PageResult* result);
 std::uint32_t quor_spectrum_count(const quor::PageResult* result);

@@ -76,11 +76,20 @@ std::string rejection_reason(const PeriodBounds& b) {
          "times displacement.";
 }
 
+// A message of the plan's as a sentence of the page's.
+std::string sentence(const std::string& message) {
+  std::string text = message.rfind("the ", 0) == 0 ? "T" + message.substr(1) : "The " + message;
+  if (text.back() != '?') text += '.';
+  return text;
+}
+
 // Each comma-separated ratio read as typed, then taken as quor-spectrum
 // takes a list; returns the reason when one cannot be used.
 std::string read_damping_ratios(const PageInput& page, std::vector<double>& dampings,
                                 std::vector<std::string>& labels) {
   std::string_view rest = page.damping;
+  std::string hint;
+  if (decimal_comma(trimmed(rest), hint)) return sentence(hint);
   for (int number = 1;; ++number) {
     const auto comma = rest.find(',');
     const std::string_view label = trimmed(rest.substr(0, comma));
@@ -91,7 +100,7 @@ std::string read_damping_ratios(const PageInput& page, std::vector<double>& damp
     double typed = 0;
     std::string why = unread_field(only ? "damping ratio" : "damping ratio " + std::to_string(number), label, typed);
     if (!why.empty()) return why;
-    if (!read_list_item(label, "damping ratio", dampings, why)) return "The " + why + ".";
+    if (!read_list_item(label, "damping ratio", dampings, why)) return sentence(why);
     labels.emplace_back(label);
     if (comma == std::string_view::npos) return "";
     rest.remove_prefix(comma + 1);
@@ -155,14 +164,15 @@ std::vector<SpectrumTable> plot_tables(const std::vector<Spectrum>& spectra, con
 
 void set_outputs(const PageInput& page, const PlanSettings& settings, const SiteLine& site,
                  const std::vector<std::string>& labels, PageResult& result) {
-  PlanSettings elastic = settings;
-  elastic.ductilities.clear();
-  const std::vector<Spectrum> spectra = computed_spectra(elastic, site);
+  PlanSettings dialogue = settings;
+  dialogue.ductilities.clear();
+  dialogue.construction = Construction::VelocityFactor;
+  const std::vector<Spectrum> spectra = computed_spectra(dialogue, site);
   for (std::size_t i = 0; i < spectra.size(); ++i) {
     result.spectra.push_back({labels[i], dialogue_file(spectra[i])});
   }
   const bool inelastic = !settings.ductilities.empty();
-  const std::vector<Spectrum> drawn = inelastic ? computed_spectra(settings, site) : spectra;
+  const std::vector<Spectrum> drawn = computed_spectra(settings, site);
   FormatSettings format;
   format.units = settings.units;
   format.inelastic = inelastic;
@@ -172,7 +182,10 @@ void set_outputs(const PageInput& page, const PlanSettings& settings, const Site
   PlotOptions options;
   options.units = settings.units;
   if (!plot_form_named(page.form, options.form)) options.form = PlotForm::Tripartite;
-  result.svg = spectrum_svg(plot_tables(drawn, labels, inelastic), options);
+  const std::vector<SpectrumTable> tables = plot_tables(drawn, labels, inelastic);
+  // The title names the construction, as quor-spectrum's does.
+  options.title = plot_title(tables, options) + ", " + construction_caption(settings.construction);
+  result.svg = spectrum_svg(tables, options);
 }
 
 }  // namespace
@@ -193,13 +206,18 @@ PageResult compute_page(const PageInput& page) {
   }
   std::vector<std::string> labels;
   settings.dampings.clear();
-  std::string why = read_damping_ratios(page, settings.dampings, labels);
+  std::string why;
+  if (!construction_named(page.construction, settings.construction)) {
+    why = "The construction " + quoted(page.construction) + " is not " +
+          construction_name(Construction::NewmarkHall) + " or " + construction_name(Construction::VelocityFactor) + ".";
+  }
+  if (why.empty()) why = read_damping_ratios(page, settings.dampings, labels);
   if (why.empty()) why = read_ductilities(page, settings.ductilities);
   if (why.empty()) {
     SitesInMemory sites({site});
     InputErrors errors;
     check_plan(sites, settings, errors);
-    if (errors.count > 0) why = "The " + errors.shown.front() + ".";
+    if (errors.count > 0) why = sentence(errors.shown.front());
   }
   if (!why.empty()) {
     result.status = PageStatus::Unreadable;

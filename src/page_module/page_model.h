@@ -18,6 +18,10 @@ struct PageInput {
   // Empty, or factors comma-separated: an inelastic spectrum for each at
   // each ratio. Initialised so that a case that leaves it out is elastic.
   std::string ductility{};
+  // How the csv, JSON and plot are built: "newmark-hall" or
+  // "velocity-factor". The spectrum files are the dialogue's, which holds
+  // velocity-factor only, whatever this is.
+  std::string construction = "newmark-hall";
 };
 
 enum class PageStatus {
@@ -28,7 +32,9 @@ enum class PageStatus {
 
 struct PageSpectrum {
   std::string label;  // the damping ratio as typed, without blanks around it
-  std::string file;   // the spectrum file quor writes, with "\n" line endings
+  // The spectrum file quor writes (the dialogue's velocity-factor
+  // construction), with "\n" line endings.
+  std::string file;
 };
 
 struct PageResult {

@@ -232,8 +232,13 @@ bool draw_plan(RunPlan& plan, const SpectrumCommandLine& command) {
   for (const SpectrumTable& table : tables) {
     for (const std::string& warning : skipped_value_warnings(table, command.plot)) complain("warning: " + warning);
   }
+  // The default title names the construction drawn.
+  PlotOptions options = command.plot;
+  if (options.title.empty()) {
+    options.title = plot_title(tables, options) + ", " + construction_caption(command.construction);
+  }
   std::string image, error;
-  if (!render_svg(spectrum_svg(tables, command.plot), command.image, command.size, image, error)) {
+  if (!render_svg(spectrum_svg(tables, options), command.image, command.size, image, error)) {
     complain("cannot draw the plot: " + error);
     return false;
   }
@@ -274,6 +279,7 @@ int run(int argc, char** argv) {
   plan.settings.units = command.units;
   plan.settings.dampings = command.dampings;
   plan.settings.ductilities = command.ductilities;
+  plan.settings.construction = command.construction;
   if (!command.draws && command.format->one_curve) {
     plan.settings.finite_curve = command.curve;
     plan.settings.finite_format = command.format->name;

@@ -21,8 +21,8 @@ namespace quor {
 namespace {
 
 enum class Option {
-  Units, Acceleration, Velocity, Displacement, Damping, Ductility, Sites, Format, Curve, Output, Log, Plot, Help,
-  Version
+  Units, Acceleration, Velocity, Displacement, Damping, Ductility, Sites, Format, Construction, Curve, Output, Log,
+  Plot, Help, Version
 };
 
 struct OptionName {
@@ -38,6 +38,7 @@ constexpr OptionName kOptions[] = {
     {"--velocity", 'v', Option::Velocity}, {"--displacement", 'd', Option::Displacement},
     {"--damping", 'z', Option::Damping},   {"--ductility", 'm', Option::Ductility},
     {"--sites", 0, Option::Sites},         {"--format", 'f', Option::Format},
+    {"--construction", 0, Option::Construction},
     {"--curve", 0, Option::Curve},         {"--output", 'o', Option::Output},
     {"--form", 0, Option::Plot},           {"--log", 0, Option::Log},
     {"--curves", 0, Option::Plot},         {"--title", 0, Option::Plot},
@@ -49,6 +50,7 @@ constexpr OptionName kOptions[] = {
 struct ParseState {
   bool acceleration = false, velocity = false, displacement = false;
   bool curve = false;
+  bool construction = false;
   std::string plot_option;  // the first option of the plot given, if any
 };
 
@@ -134,7 +136,7 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       return read_option_number(shown, value, command.single.displacement, error);
     case Option::Damping:
       command.damping_given = true;
-      return read_list(shown, read_value_list(value, "damping ratio", command.dampings, error), error);
+      return read_list(shown, read_damping_list(value, command.dampings, error), error);
     case Option::Ductility:
       return read_list(shown, read_ductility_list(value, command.ductilities, error), error);
     case Option::Sites:
@@ -147,6 +149,12 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       if (command.format != nullptr) return true;
       command.format = &quor_format();
       error = std::string(shown) + " must be " + every_format_name() + ", not " + quoted(value);
+      return false;
+    case Option::Construction:
+      state.construction = true;
+      if (construction_named(value, command.construction)) return true;
+      error = std::string(shown) + " must be " + construction_name(Construction::NewmarkHall) + " or " +
+              construction_name(Construction::VelocityFactor) + ", not " + quoted(value);
       return false;
     case Option::Curve:
       state.curve = true;
@@ -168,6 +176,7 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
 }
 
 bool one_curve(const SpectrumFormat& format) { return format.one_curve; }
+bool names_construction(const SpectrumFormat& format) { return format.construction; }
 bool holds_ductility(const SpectrumFormat& format) { return format.ductility; }
 bool every_format(const SpectrumFormat&) { return true; }
 
@@ -191,6 +200,10 @@ bool check_combination(const SpectrumCommandLine& command, const ParseState& sta
   } else if (!command.draws && !command.format->ductility && !elastic_only(command.ductilities)) {
     error = std::string("the ") + command.format->name + " format has no place for a ductility other than 1: choose " +
             format_names(holds_ductility, ", ", " or ");
+  } else if (!command.draws && !command.format->construction && command.construction != Construction::VelocityFactor) {
+    error = std::string("the ") + command.format->name + " format is the dialogue's file and holds its " +
+            construction_name(Construction::VelocityFactor) + " construction only: for " +
+            construction_name(command.construction) + " choose " + format_names(names_construction, ", ", " or ");
   } else if (!state.plot_option.empty() && !command.draws) {
     error = state.plot_option + " applies to the svg, png and pdf formats only";
   } else if (command.draws) {
@@ -247,6 +260,11 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
     }
   }
   command.plot.units = command.units;
+  // The dialogue's file holds its own construction; asked for by name, any
+  // other is refused below.
+  if (!command.draws && !command.format->construction && !state.construction) {
+    command.construction = Construction::VelocityFactor;
+  }
   return check_combination(command, state, error) ? SpectrumCommand::Run : SpectrumCommand::UsageError;
 }
 
@@ -276,6 +294,11 @@ std::string spectrum_usage() {
          "  -f, --format F              " + format_names(every_format, " | ", " | ") + " (default " +
          quor_format().name + "), or\n"
          "                              svg | png | pdf: every spectrum drawn on one plot\n"
+         "      --construction C        newmark-hall | velocity-factor: the published\n"
+         "                              Newmark-Hall spectrum, each region amplified by its\n"
+         "                              own factor, or the dialogue's, the velocity factor in\n"
+         "                              all three (default newmark-hall; the quor format holds\n"
+         "                              velocity-factor only)\n"
          "      --curve C               ground | median | sigma: the curve that opensees and\n"
          "                              csi write (default median)\n"
          "  -o, --output PATH           the output file (default standard output); a folder,\n"

@@ -21,6 +21,9 @@ struct SpectrumCommandLine {
   bool sites_given = false;
   std::string sites;  // the sites file; "-" for standard input
   const SpectrumFormat* format = &quor_format();
+  // newmark-hall, but velocity-factor for the quor format, which is the
+  // dialogue's file and holds nothing else.
+  Construction construction = Construction::NewmarkHall;
   std::string curve = kMedianCurve;  // the curve of a format of one curve
   std::string output;  // empty: standard output
   // -f svg, png or pdf: every spectrum on one plot, in place of `format`.

@@ -60,7 +60,7 @@ export function runQuor(input) {
 export function runQuorSpectrum(input, format) {
   const damping = input.damping.split(',').map((ratio) => ratio.trim()).join(',');
   const args = ['--units', input.units === 1 ? 'english' : 'metric', '-a', input.acceleration, '-v', input.velocity,
-    '-d', input.displacement, '-z', damping, '-f', format];
+    '-d', input.displacement, '-z', damping, '-f', format, '--construction', input.construction ?? 'newmark-hall'];
   const ductility = (input.ductility ?? '').split(',').map((factor) => factor.trim()).join(',');
   if (ductility !== '') args.push('-m', ductility);
   return execFileSync(quorSpectrumBinary(), args, { encoding: 'latin1', env: nativeEnvironment });
@@ -140,7 +140,8 @@ export function generatedInputs(count, seed) {
       acceleration: typed(acceleration),
       velocity: typed(velocity),
       displacement: typed(displacement),
-      damping: typed(logUniform(0.005, 0.3)),
+      // The damping ratios both constructions take (0.5 % to 20.84 %).
+      damping: typed(logUniform(0.005, 0.2)),
     });
   }
   return inputs;

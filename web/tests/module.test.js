@@ -13,7 +13,9 @@ const calculate = await loadCalculator(readFileSync(join(siteDir(), 'quor.wasm')
 
 test('generated inputs: the periods, verdict and file bytes of the native quor, the tables of quor-spectrum', async () => {
   let accepted = 0;
-  for (const input of generatedInputs(120, 15)) {
+  for (const [i, generated] of generatedInputs(120, 15).entries()) {
+    // Both constructions, each against quor-spectrum's of the same name.
+    const input = { ...generated, construction: i % 2 === 0 ? 'newmark-hall' : 'velocity-factor' };
     const page = calculate(input);
     const native = await runQuor(input);
     const context = JSON.stringify(input);
@@ -37,8 +39,13 @@ test('ductility factors: the inelastic csv and JSON of quor-spectrum -m, and its
   const cases = [
     { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility: '2' },
     { units: 1, acceleration: '0.4', velocity: '20', displacement: '15', damping: '0.02, 0.1', ductility: ' 1, 3,8 ' },
-    { units: 2, acceleration: '2', velocity: '0.5', displacement: '900', damping: '0.05,0', ductility: '1.5,6' },
+    { units: 2, acceleration: '2', velocity: '0.5', displacement: '900', damping: '0.05,0.005', ductility: '1.5,6' },
     { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility: '1' },
+    // The dialogue's construction by name.
+    { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05,0.2', ductility: '1,4',
+      construction: 'velocity-factor' },
+    { units: 2, acceleration: '2', velocity: '0.5', displacement: '900', damping: '0.02', ductility: '2',
+      construction: 'velocity-factor' },
   ];
   for (const input of cases) {
     const page = calculate(input);
@@ -64,7 +71,7 @@ test('ductility factors: the inelastic csv and JSON of quor-spectrum -m, and its
     const page = calculate(input);
     const context = JSON.stringify(input);
     assert.equal(page.status, Status.unreadable, context);
-    assert.match(page.reason, /T1 = .* Tb = .* Tc' = /, context);
+    assert.match(page.reason, /Tc = .* Tb = .* Tc' = /, context);
     assert.deepEqual([page.csv, page.json, page.svg], ['', '', ''], context);
     assert.throws(() => runQuorSpectrum(input, 'csv'), /ductility/, context);
   }

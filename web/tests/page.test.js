@@ -288,7 +288,7 @@ test('the page in Chromium', async (t) => {
     // A factor the construction cannot take: a plain message, nothing offered.
     await typeInto(again, '#ductility', '100');
     const refused = await shown(again);
-    assert.match(refused.status, /T1 = .*Tb = .*Tc' = /);
+    assert.match(refused.status, /Tc = .*Tb = .*Tc' = /);
     assert.deepEqual([refused.links, refused.curves], [[], []]);
     await page.close();
     await again.close();
