@@ -23,6 +23,7 @@ struct SpectrumCommandLine {
   SpectrumFormat format = SpectrumFormat::Quor;
   SpectrumCurve curve = SpectrumCurve::Median;
   std::string output;  // empty: standard output
+  bool replace = false;  // --replace: the earlier run in the output folder
   // -f svg, png or pdf: every spectrum on one plot, in place of `format`.
   bool draws = false;
   ImageFormat image = ImageFormat::Svg;
