@@ -14,6 +14,7 @@
 
 #include "core/output_folder.h"
 #include "core/output_target.h"
+#include "core/printable.h"
 #include "scratch_folder.h"
 
 namespace quor {
@@ -27,9 +28,11 @@ bool same(const OutputStatus& a, const OutputStatus& b) { return a.stage == b.st
 TEST(OutputTarget, EachStepReportsTheFirstFailure) {
   ScratchFolder folder;
   OutputTarget out;
+  // The path as messages show it, a control byte escaped.
+  EXPECT_NE(0, open_output_target(out, folder.file("no\x1b/plot.svg")).error);
+  EXPECT_EQ(printable(folder.path) + "/no\\x1b/plot.svg", out.shown);
   const OutputStatus missing = open_output_target(out, folder.file("no/such/plot.svg"));
   EXPECT_TRUE(same(OutputStatus{OutputStage::Create, ENOENT}, missing));
-  EXPECT_EQ(folder.file("no/such/plot.svg"), out.shown);
   EXPECT_TRUE(same(missing, write_output_target(out, "x")));
   EXPECT_TRUE(same(missing, finish_output_target(out)));
 
@@ -45,12 +48,11 @@ TEST(OutputTarget, EachStepReportsTheFirstFailure) {
   EXPECT_EQ(Names{"plot.svg"}, folder.names());
 }
 
-TEST(OutputTarget, WrittenWholeAndShownAsGiven) {
+TEST(OutputTarget, WrittenWholeOrToStandardOutput) {
   ScratchFolder folder;
-  const std::string path = folder.file("new\x1b.svg");
+  const std::string path = folder.file("new.svg");
   OutputTarget out;
   ASSERT_EQ(0, open_output_target(out, path).error);
-  EXPECT_EQ(folder.file("new\\x1b.svg"), out.shown);
   EXPECT_FALSE(out.standard_output);
   EXPECT_EQ(0, write_output_target(out, "<svg/>").error);
   EXPECT_EQ(0, finish_output_target(out).error);

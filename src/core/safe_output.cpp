@@ -33,7 +33,6 @@ int write_access(const std::string& path) { return _access(path.c_str(), 2) == 0
 int status_of(const std::string& path, struct stat& info) { return stat(path.c_str(), &info); }
 // Windows' own links are left to the system, which follows them.
 bool is_link(const struct stat&) { return false; }
-int link_text(const std::string&, std::string&) { return ENOSYS; }
 bool is_regular(const struct stat& info) { return (info.st_mode & S_IFMT) == S_IFREG; }
 int flush_to_disk(std::FILE* stream) { return _commit(_fileno(stream)); }
 int sync_file_system(const std::string&) { return 0; }
@@ -155,6 +154,10 @@ int open_in_place(SafeOutput& out) {
   return out.stream == nullptr ? remember(out, last_error(), OutputStage::Create) : 0;
 }
 
+#ifdef _WIN32
+int open_through_link(SafeOutput& out) { return open_in_place(out); }
+#else
+
 // `path` with the links at its end followed, each relative to the folder
 // that holds it; `found` false when the last one leads to nothing yet.
 int follow_links(std::string& path, struct stat& info, bool& found) {
@@ -168,7 +171,8 @@ int follow_links(std::string& path, struct stat& info, bool& found) {
     if (!is_link(info)) return 0;
     std::string target;
     if (const int error = link_text(path, target)) return error;
-    path = !target.empty() && target[0] == '/' ? target : folder_of(path) + target;
+    if (target.empty() || target[0] != '/') target.insert(0, folder_of(path));
+    path = std::move(target);
   }
   return ELOOP;
 }
@@ -176,9 +180,10 @@ int follow_links(std::string& path, struct stat& info, bool& found) {
 bool same_identity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A link to a regular file, or to nothing yet, has its end replaced or
-// created whole. Anything else it leads to (a device, a FIFO), and a link
-// whose end cannot be named by following its text (the system's links to
-// open files that are no regular file), is written through in place.
+// created whole. Anything else it leads to (a device, a FIFO) is written
+// through in place, and so is a link whose text does not lead where the
+// system does (its own links to open files, /dev/stdout's among them,
+// once the file is deleted).
 int open_through_link(SafeOutput& out) {
   struct stat followed {};
   errno = 0;
@@ -193,6 +198,7 @@ int open_through_link(SafeOutput& out) {
   out.replaced = std::move(end);
   return exists ? open_replacement(out, info) : open_temp(out, folder_of(out.replaced), nullptr);
 }
+#endif
 
 // Closes the stream, keeping the first failure.
 void close_stream(SafeOutput& out) {

@@ -4,6 +4,7 @@
 // spectrum at a time, through the safe writer, so that a failure leaves no
 // partial file and an existing file as it was, and a folder of many files
 // gets all of them or none (core/output_folder.h).
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -263,10 +264,10 @@ bool write_folder(const SpectrumPlan& plan, const SpectrumCommandLine& command) 
   for (std::size_t i = 0; i < count; ++i) names.push_back(name_in_folder(plan, command, i));
   OutputFolder folder;
   folder.path = command.output;
-  for (const std::string& name : names) {
-    if (overwrites_sites(command, folder_file_path(folder, name))) return false;
-  }
-  if (overwrites_sites(command, folder_file_path(folder, kManifestName))) return false;
+  const auto overwrites = [&](const std::string& name) {
+    return overwrites_sites(command, folder_file_path(folder, name));
+  };
+  if (std::any_of(names.begin(), names.end(), overwrites) || overwrites(kManifestName)) return false;
   if (!prepare_folder(command, std::move(names), folder)) return false;
   for (std::size_t i = 0; i < count; ++i) {
     OutputTarget out;
