@@ -118,13 +118,15 @@ void expect_curve_files_repeat_elastic(const TempDir& dir, const Site& site, con
                                        const char* curve) {
   SCOPED_TRACE(std::string(format) + " " + curve);
   const std::vector<std::string> args = with(site.arguments, {"-f", format, "--curve", curve});
-  ASSERT_EQ(0, spectrum(dir, with(args, {"-o", "elastic"})).exit_status);
-  const ProcessResult run = spectrum(dir, with(args, {"-m", "1", "-o", "one"}));
+  // A folder of each run's own: one that holds an earlier run is refused.
+  const std::string folders = std::string(format) + "-" + curve + "-";
+  ASSERT_EQ(0, spectrum(dir, with(args, {"-o", folders + "elastic"})).exit_status);
+  const ProcessResult run = spectrum(dir, with(args, {"-m", "1", "-o", folders + "one"}));
   ASSERT_EQ(0, run.exit_status) << run.errors;
   const std::string ext = format == std::string("opensees") ? ".tcl" : ".txt";
   const std::string damping = site.arguments.back().substr(0, site.arguments.back().find(','));
-  const std::string elastic = read_file(dir.file("elastic/spectrum_zeta-" + damping + ext));
-  const std::string one = read_file(dir.file("one/spectrum_zeta-" + damping + "_mu-1" + ext));
+  const std::string elastic = read_file(dir.file(folders + "elastic/spectrum_zeta-" + damping + ext));
+  const std::string one = read_file(dir.file(folders + "one/spectrum_zeta-" + damping + "_mu-1" + ext));
   EXPECT_GT(data_lines(one, comment).size(), 1u);
   EXPECT_EQ(data_lines(elastic, comment), data_lines(one, comment));
 }

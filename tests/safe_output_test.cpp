@@ -159,6 +159,108 @@ TEST(SafeOutput, FifoWhoseReaderLeaves) {
   EXPECT_EQ(S_IFIFO, type_of(fifo));
 }
 
+// A link to a regular file has that file replaced, its temporary file
+// beside it, in the target's folder; the link stays a link.
+TEST(SafeOutput, LinkToARegularFileReplacesItsTarget) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder.file("sub"));
+  const std::string target = folder.write("sub/plot.svg", "old");
+  const std::string link = folder.file("link.svg");
+  ASSERT_EQ(0, symlink("sub/plot.svg", link.c_str()));
+  SafeOutput out;
+  ASSERT_EQ(0, open_safe_output(out, link));
+  EXPECT_EQ(folder.file("sub"), std::filesystem::path(out.temp_path).parent_path().string());
+  write_safe_output(out, "new");
+  EXPECT_EQ("old", file_text(target));
+  EXPECT_EQ(0, commit_safe_output(out));
+  EXPECT_EQ("new", file_text(target));
+  EXPECT_EQ(S_IFLNK, type_of(link));
+  EXPECT_EQ((Names{"link.svg", "sub"}), folder.names());
+  EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(folder.file("sub")), {}));
+}
+
+// The stage that failed and the reason of that stage's own call: here the
+// rename, refused because a folder has taken the target's place.
+TEST(SafeOutput, RenameThatFailsIsReportedAsTheReplaceStage) {
+  ScratchFolder folder;
+  const std::string target = folder.write("plot.svg", "old");
+  SafeOutput out;
+  ASSERT_EQ(0, open_safe_output(out, target));
+  write_safe_output(out, "new");
+  std::filesystem::remove(target);
+  std::filesystem::create_directories(folder.file("plot.svg/inside"));
+  EXPECT_EQ(EISDIR, commit_safe_output(out));
+  EXPECT_EQ(OutputStage::Replace, out.stage);
+  EXPECT_EQ(Names{"plot.svg"}, folder.names());
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("plot.svg/inside")));
+}
+
+// A staged file is left for its folder to rename or remove, whatever
+// happened.
+TEST(SafeOutput, StagedFileIsKeptCommittedOrNot) {
+  ScratchFolder folder;
+  for (const bool committed : {true, false}) {
+    SafeOutput out;
+    ASSERT_EQ(0, open_staged_output(out, folder.path));
+    EXPECT_EQ(folder.path, std::filesystem::path(out.temp_path).parent_path().string());
+    write_safe_output(out, "staged");
+    if (committed) {
+      EXPECT_EQ(0, commit_safe_output(out));
+    } else {
+      abandon_safe_output(out);
+    }
+    EXPECT_EQ(nullptr, out.stream);
+    EXPECT_EQ("staged", file_text(out.temp_path));
+    EXPECT_EQ(0, rename_staged_file(out.temp_path, folder.file(committed ? "a" : "b")));
+  }
+  EXPECT_EQ(0, flush_staged_files(folder.path));
+  EXPECT_EQ((Names{"a", "b"}), folder.names());
+}
+
+// Standard input is compared by its open file, in a child whose standard
+// input is the file.
+TEST(SafeOutput, SameFileAsStandardInput) {
+  ScratchFolder folder;
+  const std::string input = folder.write("sites.csv", "a");
+  const std::string other = folder.write("other.csv", "b");
+  ASSERT_EQ(0, symlink("sites.csv", folder.file("link.csv").c_str()));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = open(input.c_str(), O_RDONLY);
+    const bool answers = fd >= 0 && dup2(fd, 0) == 0 && same_file_as_standard_input(input) &&
+                         same_file_as_standard_input(folder.file("link.csv")) &&
+                         !same_file_as_standard_input(other) && !same_file_as_standard_input(folder.file("missing"));
+    _exit(answers ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The creation of the temporary file, refused for want of a descriptor:
+// the Create stage with that call's reason.
+TEST(SafeOutput, CreationThatFailsIsReportedAsTheCreateStage) {
+  ScratchFolder folder;
+  const std::string target = folder.write("plot.svg", "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    const rlimit limit{3, 3};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    SafeOutput out;
+    const bool reported = open_safe_output(out, target) == EMFILE && out.stage == OutputStage::Create &&
+                          commit_safe_output(out) == EMFILE;
+    _exit(reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the open did not report EMFILE";
+  EXPECT_EQ("old", file_text(target));
+  EXPECT_EQ(Names{"plot.svg"}, folder.names());
+}
+
 // In a child process, so that the file size limit binds only there.
 TEST(SafeOutput, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   ScratchFolder folder;
@@ -169,7 +271,10 @@ TEST(SafeOutput, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(write_whole(target, std::string(100000, 'x')) == EFBIG ? 0 : 1);
+    SafeOutput out;
+    if (open_safe_output(out, target) != 0) _exit(1);
+    write_safe_output(out, std::string(100000, 'x'));
+    _exit(out.error == EFBIG && out.stage == OutputStage::Write && commit_safe_output(out) == EFBIG ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(child, waitpid(child, &status, 0));

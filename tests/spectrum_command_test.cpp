@@ -108,16 +108,19 @@ Arguments with(Arguments arguments, const Arguments& more) {
   return arguments;
 }
 
+// An empty folder is taken as a new one is; the manifest, written last,
+// lists the run's files, so that a later run can replace them
+// (spectrum_output_test.cpp).
 TEST(SeveralSpectra, DampingRatiosGoToOneFileEachInTheFolder) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("out"));
-  write_file(dir.file("out/keep.txt"), "not ours\n");
   const ProcessResult run = spectrum(dir, with(kEnglishSite, {"-z", "0.02,0.05,0.10", "-o", "out"}));
   ASSERT_EQ(0, run.exit_status) << run.errors;
-  EXPECT_EQ((std::vector<std::string>{"keep.txt", "spectrum_zeta-0.02.txt", "spectrum_zeta-0.05.txt",
+  EXPECT_EQ((std::vector<std::string>{".quor-manifest", "spectrum_zeta-0.02.txt", "spectrum_zeta-0.05.txt",
                                       "spectrum_zeta-0.1.txt"}),
             names_in(dir.file("out")));
-  EXPECT_EQ("not ours\n", read_file(dir.file("out/keep.txt")));
+  EXPECT_EQ("spectrum_zeta-0.02.txt\nspectrum_zeta-0.05.txt\nspectrum_zeta-0.1.txt\n",
+            read_file(dir.file("out/.quor-manifest")));
   for (const char* z : {"0.02", "0.05", "0.1"}) {
     const ProcessResult single = spectrum(dir, with(kEnglishSite, {"-z", z}));
     EXPECT_EQ(single.output, read_file(dir.file(std::string("out/spectrum_zeta-") + z + ".txt"))) << z;
@@ -131,8 +134,8 @@ TEST(SeveralSpectra, SitesFileToAFolderOfOpenSeesFiles) {
   const ProcessResult run =
       spectrum(dir, {"--sites", "sites.csv", "-z", "0.05,0.02", "-f", "opensees", "--curve", "sigma", "-o", "tcl"});
   ASSERT_EQ(0, run.exit_status) << run.errors;
-  EXPECT_EQ((std::vector<std::string>{"North_zeta-0.02.tcl", "North_zeta-0.05.tcl", "South-2_zeta-0.02.tcl",
-                                      "South-2_zeta-0.05.tcl"}),
+  EXPECT_EQ((std::vector<std::string>{".quor-manifest", "North_zeta-0.02.tcl", "North_zeta-0.05.tcl",
+                                      "South-2_zeta-0.02.tcl", "South-2_zeta-0.05.tcl"}),
             names_in(dir.file("tcl")));
   const struct {
     const char* file;
@@ -158,7 +161,8 @@ TEST(SeveralSpectra, SitesWithTheirOwnDampingFromStandardInput) {
                                      "SITE,Damping,displacement,velocity,acceleration\r\n"
                                      "a1,0.02,36,48,1\r\n\r\nb1,0.1,18,24,0.5");
   ASSERT_EQ(0, run.exit_status) << run.errors;
-  EXPECT_EQ((std::vector<std::string>{"a1_zeta-0.02.txt", "b1_zeta-0.1.txt"}), names_in(dir.file("q")));
+  EXPECT_EQ((std::vector<std::string>{".quor-manifest", "a1_zeta-0.02.txt", "b1_zeta-0.1.txt"}),
+            names_in(dir.file("q")));
   EXPECT_EQ(spectrum(dir, with(kEnglishSite, {"-z", "0.02"})).output, read_file(dir.file("q/a1_zeta-0.02.txt")));
   EXPECT_EQ(spectrum(dir, {"-a", "0.5", "-v", "24", "-d", "18", "-z", "0.1"}).output,
             read_file(dir.file("q/b1_zeta-0.1.txt")));
@@ -190,7 +194,8 @@ TEST(SpectrumCommandLine, HelpListsEveryOptionAndVersion) {
   for (const char* option : {"--units english|metric", "-a, --acceleration", "-v, --velocity", "-d, --displacement",
                              "-z, --damping", "--sites FILE", "-f, --format", "quor | csv | json | opensees | csi",
                              "svg | png | pdf",
-                             "--curve", "ground | median | sigma", "-o, --output", "-h, --help", "--version"}) {
+                             "--curve", "ground | median | sigma", "-o, --output", "--replace", "-h, --help",
+                             "--version"}) {
     EXPECT_NE(std::string::npos, help.output.find(option)) << option;
   }
   EXPECT_EQ(help.output, spectrum(dir, {"-h"}).output);
@@ -355,6 +360,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"cannot create missing/p.svg: No such file or directory"}},
         BadInput{"SeveralSpectraWithoutFolder", with(kEnglishSite, {"-z", "0.02,0.05"}), 2,
                  {"several spectra in quor format need -o FOLDER"}},
+        BadInput{"ReplaceWithoutAFolder", with(kEnglishSite, {"-f", "csv", "-z", "0.02,0.05", "-o", "old.txt", "--replace"}),
+                 2, {"--replace applies to a folder of several spectra in quor, opensees or csi format only"}},
+        BadInput{"ReplaceOfOneSpectrum", with(kEnglishSite, {"-o", "old.txt", "--replace"}), 2,
+                 {"--replace applies to a folder"}},
+        BadInput{"ReplaceTakesNoValue", with(kEnglishSite, {"-z", "0.02,0.05", "-o", "new", "--replace=yes"}), 2,
+                 {"--replace takes no value"}},
+
         BadInput{"SitesAndPeakValues", {"--sites", "sites.csv", "-a", "1"}, 2, {"leave out -a, -v and -d"}},
         // V = 48 in/sec over A = -386 in/sec^2: T1 = 2π·48/-386 = -0.781328...;
         // T2 = 2π·36/48 = 1.5π.

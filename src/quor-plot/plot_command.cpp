@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_target.h"
 #include "core/printable.h"
 #include "plot/plot_arguments.h"
 
@@ -31,7 +32,7 @@ bool apply_option(const std::string& name, const std::string& value, PlotCommand
     }
     error = "--units must be english or metric, not \"" + printable(value) + "\"";
   } else if (name == "--output") {
-    options.output = value;
+    options.output = value == kStandardStream ? "" : value;
     return true;
   } else if (name == "--format") {
     format_given = true;
@@ -66,7 +67,7 @@ std::string plot_usage() {
          "                          or adrs (Sa against Sd, with lines of constant period)\n"
          "  --log                   logarithmic axes for the acceleration and displacement forms\n"
          "  --curves LIST           the curves to draw, of ground,median,sigma (default all three)\n"
-         "  --output FILE           write the plot to FILE instead of standard output\n"
+         "  --output FILE           write the plot to FILE instead of standard output (\"-\")\n"
          "  --format svg|png|pdf    the output's format (default: from FILE's extension, else svg)\n"
          "  --width N, --height N   a PNG's size in pixels (one of them keeps the proportions)\n"
          "  --dpi N                 a PNG's resolution instead (default 96: the SVG's own size)\n"

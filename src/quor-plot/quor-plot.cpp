@@ -2,9 +2,8 @@
 // their plot.
 // Every file is read and checked before anything is written, so that bad
 // input leaves no output file, and the output is written so that a failure
-// loses nothing (core/safe_output.h).
+// loses nothing (core/output_target.h).
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@
 #include "core/build_info.h"
 #include "core/printable.h"
 #include "core/program_start.h"
-#include "core/safe_output.h"
+#include "core/output_target.h"
 #include "core/system_error.h"
 #include "plot/csv_reader.h"
 #include "plot/quor_file_reader.h"
@@ -30,46 +29,42 @@ constexpr int kUsageError = 2;
 
 void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-plot: %s\n", message.c_str()); }
 
-
-bool write_standard_output(const std::string& bytes) {
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
-  complain("cannot write standard output: " + error_reason(last_error()));
-  return false;
+// A failed step of the output, with the reason of that step's own call.
+void complain_output(const OutputTarget& out, const OutputStatus& status) {
+  const char* const verb = status.stage == OutputStage::Create    ? "cannot create "
+                           : status.stage == OutputStage::Replace ? "cannot replace "
+                                                                  : "cannot write ";
+  complain(verb + out.shown + ": " + error_reason(status.error));
 }
 
-bool write_file(const std::string& path, const std::string& bytes) {
-  SafeOutput out;
-  if (const int error = open_safe_output(out, path); error != 0) {
-    complain("cannot create " + printable(path) + ": " + error_reason(error));
-    return false;
-  }
-  write_safe_output(out, bytes);
-  if (const int error = commit_safe_output(out); error != 0) {
-    complain("cannot write " + printable(path) + ": " + error_reason(error));
-    return false;
-  }
-  return true;
+// To standard output when `path` is empty.
+bool write_output(const std::string& path, const std::string& bytes) {
+  OutputTarget out;
+  if (open_output_target(out, path).error == 0) (void)write_output_target(out, bytes);
+  const OutputStatus status = finish_output_target(out);
+  if (status.error != 0) complain_output(out, status);
+  return status.error == 0;
 }
 
-// The plot must never replace one of the files it is drawn from.
+const char* const kStandardInput = "standard input";
+
+// The plot must never replace one of the files it is drawn from, standard
+// input included.
 bool output_is_an_input(const PlotCommandLine& options) {
-  if (options.output.empty()) return false;
   for (const std::string& file : options.files) {
-    if (!same_file(options.output, file)) continue;
-    complain("--output " + printable(options.output) + " is the input file " + printable(file) + "; nothing written");
+    if (!output_is_input(options.output, file)) continue;
+    const std::string input = file == kStandardStream ? kStandardInput : "the input file " + printable(file);
+    complain("--output " + printable(options.output) + " is " + input + "; nothing written");
     return true;
   }
   return false;
 }
 
-const char* const kStandardInput = "standard input";
-
 // The spectra of one input: every spectrum of a csv, or one quor file. The
 // first byte tells them apart: a csv starts with its header's "site", a
 // quor file with the blanks before its first number.
 bool read_input(const std::string& path, UnitSystem units, std::vector<SpectrumTable>& tables, std::string& error) {
-  const bool standard_input = path == "-";
+  const bool standard_input = path == kStandardStream;
   std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (in == nullptr) {
     tables.emplace_back();
@@ -127,8 +122,7 @@ int run(int argc, char** argv) {
     complain("cannot draw the plot: " + error);
     return kBadInput;
   }
-  const bool written = options.output.empty() ? write_standard_output(image) : write_file(options.output, image);
-  return written ? 0 : kBadInput;
+  return write_output(options.output, image) ? 0 : kBadInput;
 }
 
 }  // namespace quor

@@ -2,14 +2,14 @@
 // or many, at several damping ratios, in several formats. All input is
 // read and checked before anything is written; output is streamed, one
 // spectrum at a time, through the safe writer, so that a failure leaves no
-// partial file and an existing file as it was.
-#include <cerrno>
+// partial file and an existing file as it was, and a folder of many files
+// gets all of them or none (core/output_folder.h).
+#include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/build_info.h"
@@ -18,7 +18,8 @@
 #include "core/input_errors.h"
 #include "core/printable.h"
 #include "core/program_start.h"
-#include "core/safe_output.h"
+#include "core/output_folder.h"
+#include "core/output_target.h"
 #include "core/shortest_number.h"
 #include "core/sites_file.h"
 #include "core/spectrum_formats.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr const char* kProgram = "quor-spectrum";
 constexpr int kBadInput = 1;
 constexpr int kUsageError = 2;
-constexpr const char* kStandardInput = "-";
+constexpr const char* kStandardInput = kStandardStream;
 
 void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-spectrum: %s\n", message.c_str()); }
 
@@ -85,47 +86,34 @@ bool report(const InputErrors& errors) {
   return errors.count == 0;
 }
 
-// Where one output goes: a file through the safe writer, or standard output.
-struct Output {
-  SafeOutput file;
-  bool standard_output = false;
-  int stdout_error = 0;  // the first failure writing standard output
-  std::string shown;     // its name in messages
-};
-
-bool open_output(Output& out, const std::string& path) {
-  out.standard_output = path.empty();
-  out.shown = out.standard_output ? "standard output" : printable(path);
-  if (out.standard_output) return true;
-  if (const int error = open_safe_output(out.file, path)) {
-    complain("cannot create " + out.shown + ": " + error_reason(error));
-    return false;
-  }
-  return true;
+// A failed step of an output, with the reason of that step's own call.
+void complain_output(const std::string& shown, const OutputStatus& status) {
+  const char* const verb = status.stage == OutputStage::Create    ? "cannot create "
+                           : status.stage == OutputStage::Replace ? "cannot replace "
+                                                                  : "cannot write ";
+  complain(verb + shown + ": " + error_reason(status.error));
 }
 
-void write_output(Output& out, std::string& text) {
-  if (out.standard_output) {
-    errno = 0;
-    if (out.stdout_error == 0 && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-      out.stdout_error = last_error();
-    }
-  } else {
-    write_safe_output(out.file, text);
-  }
+// One output: a file through the safe writer, or standard output (`path`
+// empty).
+bool open_output(OutputTarget& out, const std::string& path) {
+  const OutputStatus status = open_output_target(out, path);
+  if (status.error != 0) complain_output(out.shown, status);
+  return status.error == 0;
+}
+
+// False once a write has failed, so that the run stops there; the failure
+// is reported once, by finish_output.
+bool write_output(OutputTarget& out, std::string& text) {
+  const OutputStatus status = write_output_target(out, text);
   text.clear();
+  return status.error == 0;
 }
 
-bool finish_output(Output& out) {
-  int error = out.stdout_error;
-  if (out.standard_output) {
-    errno = 0;
-    if (error == 0 && std::fflush(stdout) != 0) error = last_error();
-  } else {
-    error = commit_safe_output(out.file);
-  }
-  if (error != 0) complain("cannot write " + out.shown + ": " + error_reason(error));
-  return error == 0;
+bool finish_output(OutputTarget& out) {
+  const OutputStatus status = finish_output_target(out);
+  if (status.error != 0) complain_output(out.shown, status);
+  return status.error == 0;
 }
 
 FormatSettings format_settings(const RunPlan& plan, const SpectrumCommandLine& command) {
@@ -136,29 +124,28 @@ FormatSettings format_settings(const RunPlan& plan, const SpectrumCommandLine& c
   return settings;
 }
 
-// Every spectrum of the plan into one output.
-bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command) {
-  Output out;
-  if (!open_output(out, command.output)) return false;
+// Every spectrum of the plan into one output; the first failed write ends
+// the run.
+bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarget& out) {
   std::string text;
   const std::unique_ptr<SpectrumWriter> writer = command.format->writer(format_settings(plan, command));
   writer->start(text);
   Spectrum spectrum;
+  bool writing = true;
   for_each_spectrum(plan, [&](const SpectrumRequest& request, std::size_t) {
+    if (!writing) return;
     (void)compute_spectrum(plan.settings.units, request, spectrum);
     writer->add(text, spectrum);
-    write_output(out, text);
+    writing = write_output(out, text);
   });
   writer->finish(text);
   write_output(out, text);
   return finish_output(out);
 }
 
-// One spectrum into the file at `path`.
-bool write_spectrum_file(const RunPlan& plan, const SpectrumCommandLine& command, const Spectrum& spectrum,
-                         const std::string& path) {
-  Output out;
-  if (!open_output(out, path)) return false;
+// One spectrum into one output.
+bool write_spectrum(const RunPlan& plan, const SpectrumCommandLine& command, const Spectrum& spectrum,
+                    OutputTarget& out) {
   std::string text;
   const std::unique_ptr<SpectrumWriter> writer = command.format->writer(format_settings(plan, command));
   writer->start(text);
@@ -168,49 +155,92 @@ bool write_spectrum_file(const RunPlan& plan, const SpectrumCommandLine& command
   return finish_output(out);
 }
 
-std::string path_in_folder(const SpectrumCommandLine& command, const SpectrumRequest& request) {
-  const std::string name = spectrum_file_name(request, command.format->extension);
-  return (std::filesystem::path(command.output) / name).string();
-}
-
-// Writing over the sites file would lose the input.
+// Writing over the sites file, or standard input that it was read from,
+// would lose the input.
 bool overwrites_sites(const SpectrumCommandLine& command, const std::string& path) {
-  if (!command.sites_given || command.sites == kStandardInput || !same_file(path, command.sites)) return false;
-  complain("the output " + printable(path) + " is the sites file " + printable(command.sites));
+  if (!command.sites_given || !output_is_input(path, command.sites)) return false;
+  const bool from_stdin = command.sites == kStandardInput;
+  complain("the output " + printable(path) + " is the sites file " +
+           (from_stdin ? "read from standard input" : printable(command.sites)));
   return true;
 }
 
-bool prepare_folder(const SpectrumCommandLine& command) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(command.output, error);
-  if (std::filesystem::is_directory(status)) return true;
-  if (std::filesystem::exists(status)) {
-    complain(printable(command.output) + " is not a folder: several spectra in " + command.format->name +
-             " format go to a folder, one file each");
-    return false;
+bool prepare_folder(const SpectrumCommandLine& command, std::vector<std::string> names, OutputFolder& folder) {
+  const FolderStatus status = open_output_folder(folder, command.output, std::move(names), command.replace);
+  const std::string path = printable(status.path);
+  switch (status.check) {
+    case FolderCheck::Ready:
+      return true;
+    case FolderCheck::NotAFolder:
+      complain(path + " is not a folder: several spectra in " + command.format->name +
+               " format go to a folder, one file each");
+      break;
+    case FolderCheck::OtherFiles:
+      complain("the folder " + path + " holds files of no earlier run (it has no " + kManifestName +
+               "): choose a new or empty folder");
+      break;
+    case FolderCheck::EarlierRun:
+      complain(path + ": the folder holds an earlier run; --replace replaces the files it lists");
+      break;
+    case FolderCheck::NotListed:
+      complain(path + " is not a file of the earlier run that " + kManifestName + " lists: nothing replaced");
+      break;
+    case FolderCheck::BadManifest:
+      complain(path + (status.line == 0 ? std::string(" is not a regular file")
+                                        : " line " + std::to_string(status.line) +
+                                              ": not the name of a file in the folder") +
+               ": nothing replaced");
+      break;
+    case FolderCheck::Unreadable:
+      complain("cannot read " + path + ": " + error_reason(status.error));
+      break;
+    case FolderCheck::Uncreatable:
+      complain("cannot create the folder " + path + ": " + error_reason(status.error));
+      break;
   }
-  if (!std::filesystem::create_directory(command.output, error)) {
-    complain("cannot create the folder " + printable(command.output) + ": " + error.message());
-    return false;
-  }
-  return true;
+  return false;
 }
 
-// One file of each spectrum in the folder that -o names.
+bool open_output_in(OutputFolder& folder, OutputTarget& out) {
+  const OutputStatus status = open_folder_file(folder, out);
+  if (status.error != 0) complain_output(out.shown, status);
+  return status.error == 0;
+}
+
+bool finish_folder(OutputFolder& folder) {
+  const FolderFailure failure = commit_output_folder(folder);
+  if (failure.error == 0) return true;
+  complain_output(printable(failure.path), OutputStatus{failure.stage, failure.error});
+  return false;
+}
+
+// One file of each spectrum in the folder that -o names, all of them or
+// none (core/output_folder.h).
 bool write_folder(RunPlan& plan, const SpectrumCommandLine& command) {
-  bool overwrites = false;
+  std::vector<std::string> names;
   for_each_spectrum(plan, [&](const SpectrumRequest& request, std::size_t) {
-    overwrites = overwrites || overwrites_sites(command, path_in_folder(command, request));
+    names.push_back(spectrum_file_name(request, command.format->extension));
   });
-  if (overwrites || !prepare_folder(command)) return false;
+  OutputFolder folder;
+  folder.path = command.output;
+  const auto overwrites = [&](const std::string& name) {
+    return overwrites_sites(command, folder_file_path(folder, name));
+  };
+  if (std::any_of(names.begin(), names.end(), overwrites) || overwrites(kManifestName)) return false;
+  if (!prepare_folder(command, std::move(names), folder)) return false;
   bool written = true;
   Spectrum spectrum;
   for_each_spectrum(plan, [&](const SpectrumRequest& request, std::size_t) {
     if (!written) return;
     (void)compute_spectrum(plan.settings.units, request, spectrum);
-    written = write_spectrum_file(plan, command, spectrum, path_in_folder(command, request));
+    OutputTarget out;
+    written = open_output_in(folder, out) && write_spectrum(plan, command, spectrum, out);
   });
-  return written;
+  if (!written) {
+    abandon_output_folder(folder);
+    return false;
+  }
+  return finish_folder(folder);
 }
 
 // Every spectrum of the plan as a table of the plot.
@@ -227,7 +257,7 @@ std::vector<SpectrumTable> plot_tables(RunPlan& plan) {
 // All spectra on one plot, drawn whole before the output is opened, so that
 // a failure of the renderer writes nothing.
 bool draw_plan(RunPlan& plan, const SpectrumCommandLine& command) {
-  if (!command.output.empty() && overwrites_sites(command, command.output)) return false;
+  if (overwrites_sites(command, command.output)) return false;
   const std::vector<SpectrumTable> tables = plot_tables(plan);
   for (const SpectrumTable& table : tables) {
     for (const std::string& warning : skipped_value_warnings(table, command.plot)) complain("warning: " + warning);
@@ -242,7 +272,7 @@ bool draw_plan(RunPlan& plan, const SpectrumCommandLine& command) {
     complain("cannot draw the plot: " + error);
     return false;
   }
-  Output out;
+  OutputTarget out;
   if (!open_output(out, command.output)) return false;
   write_output(out, image);
   return finish_output(out);
@@ -251,8 +281,9 @@ bool draw_plan(RunPlan& plan, const SpectrumCommandLine& command) {
 bool write_plan(RunPlan& plan, const SpectrumCommandLine& command) {
   if (command.draws) return draw_plan(plan, command);
   if (several_spectra(command) && !command.format->many_spectra) return write_folder(plan, command);
-  if (!command.output.empty() && overwrites_sites(command, command.output)) return false;
-  return write_spectra(plan, command);
+  if (overwrites_sites(command, command.output)) return false;
+  OutputTarget out;
+  return open_output(out, command.output) && write_spectra(plan, command, out);
 }
 
 }  // namespace

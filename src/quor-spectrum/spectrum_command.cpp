@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/inelastic_spectrum.h"
+#include "core/output_target.h"
 #include "core/printable.h"
 #include "core/read_double.h"
 #include "plot/plot_arguments.h"
@@ -21,8 +22,8 @@ namespace quor {
 namespace {
 
 enum class Option {
-  Units, Acceleration, Velocity, Displacement, Damping, Ductility, Sites, Format, Construction, Curve, Output, Log,
-  Plot, Help, Version
+  Units, Acceleration, Velocity, Displacement, Damping, Ductility, Sites, Format, Construction, Curve, Output,
+  Replace, Log, Plot, Help, Version
 };
 
 struct OptionName {
@@ -31,7 +32,7 @@ struct OptionName {
   Option option;
 };
 
-// Every option takes a value but --log, --help and --version. The plot's
+// Every option takes a value but --replace, --log, --help and --version. The plot's
 // options (Option::Plot) are read by the plot library, by their long name.
 constexpr OptionName kOptions[] = {
     {"--units", 0, Option::Units},         {"--acceleration", 'a', Option::Acceleration},
@@ -40,6 +41,7 @@ constexpr OptionName kOptions[] = {
     {"--sites", 0, Option::Sites},         {"--format", 'f', Option::Format},
     {"--construction", 0, Option::Construction},
     {"--curve", 0, Option::Curve},         {"--output", 'o', Option::Output},
+    {"--replace", 0, Option::Replace},
     {"--form", 0, Option::Plot},           {"--log", 0, Option::Log},
     {"--curves", 0, Option::Plot},         {"--title", 0, Option::Plot},
     {"--width", 0, Option::Plot},          {"--height", 0, Option::Plot},
@@ -162,7 +164,12 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       command.curve = choice == 0 ? kGroundCurve : choice == 1 ? kMedianCurve : kSigmaCurve;
       return true;
     case Option::Output:
-      return read_path(shown, value, command.output, error);
+      if (!read_path(shown, value, command.output, error)) return false;
+      if (command.output == kStandardStream) command.output.clear();
+      return true;
+    case Option::Replace:
+      command.replace = true;
+      return true;
     case Option::Log:
       if (state.plot_option.empty()) state.plot_option = shown;
       command.plot.log_axes = true;
@@ -178,6 +185,7 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
 bool one_curve(const SpectrumFormat& format) { return format.one_curve; }
 bool names_construction(const SpectrumFormat& format) { return format.construction; }
 bool holds_ductility(const SpectrumFormat& format) { return format.ductility; }
+bool one_per_file(const SpectrumFormat& format) { return !format.many_spectra; }
 bool every_format(const SpectrumFormat&) { return true; }
 
 bool elastic_only(const std::vector<double>& ductilities) {
@@ -206,6 +214,9 @@ bool check_combination(const SpectrumCommandLine& command, const ParseState& sta
             construction_name(command.construction) + " choose " + format_names(names_construction, ", ", " or ");
   } else if (!state.plot_option.empty() && !command.draws) {
     error = state.plot_option + " applies to the svg, png and pdf formats only";
+  } else if (command.replace && (command.draws || !several_spectra(command) || command.format->many_spectra)) {
+    error = "--replace applies to a folder of several spectra in " + format_names(one_per_file, ", ", " or ") +
+            " format only";
   } else if (command.draws) {
     return plot_options_agree(command.plot, command.size, command.image, error);
   } else if (several_spectra(command) && !command.format->many_spectra && command.output.empty()) {
@@ -241,7 +252,7 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
       return SpectrumCommand::UsageError;
     }
     const bool takes_value = option->option != Option::Help && option->option != Option::Version &&
-                             option->option != Option::Log;
+                             option->option != Option::Log && option->option != Option::Replace;
     if (!takes_value && has_value) {
       error = std::string(option->long_name) + " takes no value";
       return SpectrumCommand::UsageError;
@@ -301,10 +312,12 @@ std::string spectrum_usage() {
          "                              velocity-factor only)\n"
          "      --curve C               ground | median | sigma: the curve that opensees and\n"
          "                              csi write (default median)\n"
-         "  -o, --output PATH           the output file (default standard output); a folder,\n"
-         "                              created if absent, for several spectra in quor,\n"
+         "  -o, --output PATH           the output file (default, or \"-\": standard output); a\n"
+         "                              folder, new or empty, for several spectra in quor,\n"
          "                              opensees or csi format, one file SITE_zeta-Z.EXT each\n"
-         "                              (SITE_zeta-Z_mu-M.EXT with --ductility)\n"
+         "                              (SITE_zeta-Z_mu-M.EXT with --ductility), all or none\n"
+         "      --replace               replace the earlier run in that folder: the files its\n"
+         "                              .quor-manifest lists\n"
          "      --form F                the plot's form: tripartite (the default), acceleration\n"
          "                              (Sa against T), displacement (Sd against T) or adrs\n"
          "                              (Sa against Sd, with lines of constant period)\n"

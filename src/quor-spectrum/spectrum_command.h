@@ -26,6 +26,7 @@ struct SpectrumCommandLine {
   Construction construction = Construction::NewmarkHall;
   std::string curve = kMedianCurve;  // the curve of a format of one curve
   std::string output;  // empty: standard output
+  bool replace = false;  // --replace: the earlier run in the output folder
   // -f svg, png or pdf: every spectrum on one plot, in place of `format`.
   bool draws = false;
   ImageFormat image = ImageFormat::Svg;

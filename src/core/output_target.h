@@ -1,0 +1,52 @@
+// Where a program's output goes: its standard output, or a file written so
+// that a failure loses nothing (core/safe_output.h); and the check that the
+// output is none of the program's inputs. Each step returns the stage that
+// failed with the reason of that stage's own call; what to tell the user
+// is the program's business, with the name `shown`.
+#ifndef QUOR_CORE_OUTPUT_TARGET_H_
+#define QUOR_CORE_OUTPUT_TARGET_H_
+
+#include <string>
+#include <string_view>
+
+#include "core/safe_output.h"
+
+namespace quor {
+
+// "-" names standard input where a program reads a file and standard
+// output where it writes one.
+constexpr const char* kStandardStream = "-";
+
+struct OutputStatus {
+  OutputStage stage = OutputStage::None;
+  int error = 0;  // 0: no failure
+};
+
+struct OutputTarget {
+  bool standard_output = false;
+  std::string shown;  // "standard output", or the path as printable() shows it
+  SafeOutput file;
+  OutputStatus status;  // the first failure
+};
+
+// `path` empty: standard output.
+OutputStatus open_output_target(OutputTarget& out, const std::string& path);
+// A staged file of a folder written all at once (core/output_folder.h),
+// shown as `path`, its place in the folder.
+OutputStatus open_staged_target(OutputTarget& out, const std::string& folder, const std::string& path);
+// After a failure writes nothing and returns that failure, so that a
+// program can stop at the first one.
+OutputStatus write_output_target(OutputTarget& out, std::string_view bytes);
+// Flushes standard output, or commits the file; returns the first failure
+// of the whole output, the open's included. Called once, whatever happened
+// before: a file that failed is then removed, an old one kept.
+OutputStatus finish_output_target(OutputTarget& out);
+
+// True when writing `output` would replace or write into the input
+// `input` ("-": standard input): the same existing file, by device and
+// inode, through any link.
+bool output_is_input(const std::string& output, const std::string& input);
+
+}  // namespace quor
+
+#endif  // QUOR_CORE_OUTPUT_TARGET_H_
