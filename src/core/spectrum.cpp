@@ -73,8 +73,16 @@ const char* curve_name(SpectrumCurve curve) {
   }
 }
 
+std::string site_file_name(std::string_view site) {
+  std::string name(site);
+  for (char& c : name) {
+    if (c == ' ') c = '_';
+  }
+  return name;
+}
+
 std::string spectrum_file_name(const SpectrumRequest& request, const char* extension) {
-  const std::string site = request.site.empty() ? kNoSiteName : request.site;
+  const std::string site = request.site.empty() ? kNoSiteName : site_file_name(request.site);
   const std::string mu = request.inelastic ? "_mu-" + shortest(request.ductility) : "";
   return site + "_zeta-" + shortest(request.damping) + mu + "." + extension;
 }
