@@ -340,6 +340,10 @@ std::string label_number(double value) {
 
 }  // namespace
 
+std::string too_many_spectra(const std::string& count) {
+  return count + " spectra to draw, and one plot shows at most " + std::to_string(kMostSpectraPerPlot);
+}
+
 bool plot_form_named(const std::string& name, PlotForm& form) {
   static const std::pair<const char*, PlotForm> kNames[] = {{"tripartite", PlotForm::Tripartite},
                                                             {"acceleration", PlotForm::Acceleration},

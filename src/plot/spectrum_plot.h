@@ -5,6 +5,7 @@
 #ifndef QUOR_PLOT_SPECTRUM_PLOT_H_
 #define QUOR_PLOT_SPECTRUM_PLOT_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@
 #include "plot/quor_file_reader.h"
 
 namespace quor {
+
+// What one plot takes. Past some hundreds of spectra a legend is no
+// longer a key to the curves; quor writes 149 rows a spectrum. Within
+// these bounds the memory a plot needs stays bounded whatever the input.
+constexpr std::size_t kMostSpectraPerPlot = 200;
+constexpr std::size_t kMostRowsPerSpectrum = 1000;
+
+// The refusal of `count` spectra on one plot (a number, or "more than
+// 200"), to which the program adds what to do instead.
+std::string too_many_spectra(const std::string& count);
 
 enum class PlotForm { Tripartite, Acceleration, Displacement, Adrs };
 

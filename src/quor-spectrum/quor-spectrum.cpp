@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -315,6 +316,10 @@ int run(int argc, char** argv) {
   } else if (!read_sites(command, plan, errors)) {
     return kBadInput;
   }
+  if (command.draws && spectrum_count(plan) > kMostSpectraPerPlot) {
+    add_input_error(errors, too_many_spectra(std::to_string(spectrum_count(plan))) +
+                                ": draw fewer sites, damping ratios or ductilities on each plot");
+  }
   check_plan(plan, command, errors);
   if (!report(errors)) return kBadInput;
   return write_plan(plan, command) ? 0 : kBadInput;
@@ -322,4 +327,12 @@ int run(int argc, char** argv) {
 
 }  // namespace quor
 
-int main(int argc, char** argv) { return quor::run(argc, argv); }
+// The message is written without allocating: memory may still be short.
+int main(int argc, char** argv) {
+  try {
+    return quor::run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    (void)std::fprintf(stderr, "%s: %s\n", quor::kProgram, quor::kOutOfMemory);
+    return quor::kBadInput;
+  }
+}
