@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 #include "core/csv_fields.h"
@@ -83,13 +84,12 @@ bool name_characters_fit(std::string_view name) {
 // CON, con.txt, Com1.tar.gz: the part before the first dot names a device.
 bool is_device_name(std::string_view name) {
   const std::string base = lower_case(name.substr(0, name.find('.')));
-  for (const char* device : kDeviceNames) {
-    if (base == device) return true;
-  }
-  for (const char* device : kNumberedDevices) {
-    if (base.size() == 4 && base.compare(0, 3, device) == 0 && base[3] >= '0' && base[3] <= '9') return true;
-  }
-  return false;
+  const auto named = [&base](const char* device) { return base == device; };
+  const auto numbered = [&base](const char* device) {
+    return base.size() == 4 && base.compare(0, 3, device) == 0 && base[3] >= '0' && base[3] <= '9';
+  };
+  return std::any_of(std::begin(kDeviceNames), std::end(kDeviceNames), named) ||
+         std::any_of(std::begin(kNumberedDevices), std::end(kNumberedDevices), numbered);
 }
 
 void complain(SitesReading& reading, std::size_t line, const std::string& message) {

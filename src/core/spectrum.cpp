@@ -1,5 +1,7 @@
 #include "core/spectrum.h"
 
+#include <algorithm>
+
 #include "core/shortest_number.h"
 
 namespace quor {
@@ -75,9 +77,7 @@ const char* curve_name(SpectrumCurve curve) {
 
 std::string site_file_name(std::string_view site) {
   std::string name(site);
-  for (char& c : name) {
-    if (c == ' ') c = '_';
-  }
+  std::replace(name.begin(), name.end(), ' ', '_');
   return name;
 }
 

@@ -85,9 +85,11 @@ std::string spectrum_key(const std::vector<std::string>& fields, const Columns& 
 // `site "A" at damping 0.05`, and its ductility, from its key.
 std::string spectrum_named(const std::string& key) {
   const std::size_t site_end = key.find('\n'), damping_end = key.find('\n', site_end + 1);
-  const std::string mu = damping_end == std::string::npos ? "" : " and ductility " + printable(key.substr(damping_end + 1));
-  return "site \"" + printable(key.substr(0, site_end).substr(0, kQuotedLength)) + "\" at damping " +
-         printable(key.substr(site_end + 1, damping_end - site_end - 1).substr(0, kQuotedLength)) + mu;
+  const auto shown = [&key](std::size_t from, std::size_t to) {
+    return printable(key.substr(from, to - from).substr(0, kQuotedLength));
+  };
+  const std::string mu = damping_end == std::string::npos ? "" : " and ductility " + shown(damping_end + 1, key.size());
+  return "site \"" + shown(0, site_end) + "\" at damping " + shown(site_end + 1, std::min(damping_end, key.size())) + mu;
 }
 
 // Room for one more row, of a new spectrum or of the last: within the
