@@ -1,6 +1,7 @@
 // quor-plot's forms, legend and image formats, run as a command on csv
 // spectra computed here with the core's model. Expected values come from
 // the formulas written out below, not from the plot library.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -364,6 +365,76 @@ TEST(QuorPlotForms, CurvesChosenAndStandardInput) {
   EXPECT_EQ(149u, points_of(quor.output, quor_curves[0]).size());
 }
 
+// A csv that another program wrote from quor-spectrum's: a byte order
+// mark, an index column (as pandas writes it), the columns in another
+// order and every field quoted, CRLF line ends. Each is drawn as the csv
+// itself is.
+TEST(QuorPlotForms, CsvOfOtherWritersIsDrawnAlike) {
+  const std::string csv = csv_of(true, {{"A", 1, 48, 36, 0.05}, {"B", 0.5, 24, 18, 0.05}});
+  std::vector<std::vector<std::string>> table;  // its fields, line by line
+  for (std::size_t start = 0; start < csv.size();) {
+    const std::size_t end = csv.find('\n', start);
+    std::vector<std::string> fields;
+    for (std::size_t at = start;;) {
+      const std::size_t comma = std::min(csv.find(',', at), end);
+      fields.push_back(csv.substr(at, comma - at));
+      if (comma == end) break;
+      at = comma + 1;
+    }
+    table.push_back(fields);
+    start = end + 1;
+  }
+  const auto written = [&table](const std::string& head, auto line) {
+    std::string out = head;
+    for (std::size_t i = 0; i < table.size(); ++i) out += line(i, table[i]);
+    return out;
+  };
+  const auto joined = [](const std::vector<std::string>& fields) {
+    std::string line;
+    for (const std::string& field : fields) line += (line.empty() ? "" : ",") + field;
+    return line;
+  };
+  const std::pair<const char*, std::string> forms[] = {
+      {"byte order mark", "\xEF\xBB\xBF" + csv},
+      {"index column",
+       written("", [&](std::size_t i, const std::vector<std::string>& f) {
+         return (i == 0 ? std::string() : std::to_string(i - 1)) + "," + joined(f) + "\n";
+       })},
+      {"columns reversed, quoted, CRLF", written("", [&](std::size_t, std::vector<std::string> f) {
+         std::reverse(f.begin(), f.end());
+         for (std::string& field : f) field = "\"" + field + "\"";
+         return joined(f) + "\r\n";
+       })},
+  };
+  TempDir dir;
+  std::ofstream(dir.file("plain.csv")) << csv;
+  const ProcessResult plain = plot(dir, {"plain.csv"});
+  ASSERT_EQ(0, plain.exit_status) << plain.errors;
+  for (const auto& [what, text] : forms) {
+    SCOPED_TRACE(what);
+    std::ofstream(dir.file("other.csv"), std::ios::binary) << text;
+    const ProcessResult run = plot(dir, {"other.csv"});
+    EXPECT_EQ(0, run.exit_status);
+    EXPECT_EQ("", run.errors);
+    EXPECT_EQ(plain.output, run.output);
+  }
+}
+
+// The most a plot takes: 200 spectra, 1000 rows a spectrum.
+TEST(QuorPlotForms, BoundsOfOnePlotAreTaken) {
+  const std::string header = "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec\n";
+  std::string spectra = header, rows = header;
+  for (int i = 0; i < 200; ++i) spectra += "S" + std::to_string(i) + ",0.05,0.1,1,2,3\n";
+  for (int i = 1; i <= 1000; ++i) rows += "S,0.05," + std::to_string(i) + ",1,2,3\n";
+  TempDir dir;
+  const ProcessResult many = plot(dir, {"-"}, spectra);
+  EXPECT_EQ(0, many.exit_status) << many.errors;
+  EXPECT_EQ(200u, elements(many.output, "text", "legend-spectrum").size());
+  const ProcessResult long_one = plot(dir, {"-"}, rows);
+  EXPECT_EQ(0, long_one.exit_status) << long_one.errors;
+  EXPECT_EQ(1000u, points_of(long_one.output, curve_at(long_one.output, "S, \u03b6 = 5 %", "median")).size());
+}
+
 struct BadInput {
   const char* what;
   std::string csv;
@@ -371,6 +442,18 @@ struct BadInput {
   int status;
   std::string message;
 };
+
+std::string spectra_of_one_row(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "S" + std::to_string(i) + ",0.05,0.1,1,2,3\n";
+  return text;
+}
+
+std::string rows_of_one_spectrum(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "S,0.05," + std::to_string(i) + ",1,2,3\n";
+  return text;
+}
 
 TEST(QuorPlotForms, BadCsvAndOptionsAreReportedAndWriteNothing) {
   const std::string header = "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec\n";
@@ -387,7 +470,37 @@ TEST(QuorPlotForms, BadCsvAndOptionsAreReportedAndWriteNothing) {
       {"a word", header + row + "S,0.05,0.2,1,two\x01,3\n", {}, 1,
        "quor-plot: in.csv:3: \"two\\x01\" is not a number\n"},
       {"too few fields", header + "S,0.05,0.2,1\n", {}, 1, "quor-plot: in.csv:2: 4 fields, expected 6\n"},
-      {"open quote", header + "\"S,0.05,0.2,1,2,3\n", {}, 1, "quor-plot: in.csv:2: a quoted field is not closed\n"},
+      {"missing columns", "x,site,period_sec,notes\n" + row, {}, 1,
+       "quor-plot: in.csv:1: no column damping, ground_psv_in_sec, median_psv_in_sec or sigma_psv_in_sec in the "
+       "header\n"},
+      {"open quote", header + "\"S,0.05,0.2,1,2,3\n", {}, 1,
+       "quor-plot: in.csv:2: the quote at column 1 is never closed\n"},
+      {"text after a quote", header + "\"S\"x,0.05,0.2,1,2,3\n", {}, 1,
+       "quor-plot: in.csv:2: text after the closing quote, at column 4\n"},
+      {"a header line too long", std::string(5000, ',') + "\n" + row, {}, 1,
+       "quor-plot: in.csv:1: line longer than 4096 bytes\n"},
+      // Two runs of one spectrum joined: its periods start again.
+      {"periods start again", header + row + "S,0.05,0.2,1,2,3\n" + row + "S,0.05,0.2,1,2,3\n", {}, 1,
+       "quor-plot: in.csv:4: site \"S\" at damping 0.05: the period 0.1 does not follow the period 0.2 of line 3 "
+       "in increasing order (are two csv files joined here?)\n"},
+      {"a period not a number", header + row + "S,0.05,nan,1,2,3\n", {}, 1,
+       "quor-plot: in.csv:3: site \"S\" at damping 0.05: the period nan does not follow the period 0.1 of line 2 "
+       "in increasing order (are two csv files joined here?)\n"},
+      {"the header again", header + row + header + "T,0.05,0.1,1,2,3\n", {}, 1,
+       "quor-plot: in.csv:3: the header again: are two csv files joined here?\n"},
+      // A cut-off file: its last spectrum has fewer rows than the others.
+      {"cut off", header + row + "S,0.05,0.2,1,2,3\nT,0.05,0.1,1,2,3\n", {}, 1,
+       "quor-plot: in.csv:4: site \"T\" at damping 0.05 ends after 1 row, where site \"S\" at damping 0.05 has 2: "
+       "every spectrum of a csv has as many rows (is the file cut off?)\n"},
+      {"first spectrum short", header + row + "T,0.05,0.1,1,2,3\nT,0.05,0.2,1,2,3\n", {}, 1,
+       "quor-plot: in.csv:2: site \"S\" at damping 0.05 ends after 1 row, where site \"T\" at damping 0.05 has 2: "
+       "every spectrum of a csv has as many rows (is the file cut off?)\n"},
+      {"too many spectra", header + spectra_of_one_row(201), {}, 1,
+       "quor-plot: in.csv:202: more than 200 spectra to draw, and one plot shows at most 200: give fewer files, or a "
+       "csv of fewer sites, damping ratios or ductilities\n"},
+      {"too many rows", header + rows_of_one_spectrum(1001), {}, 1,
+       "quor-plot: in.csv:1002: site \"S\" at damping 0.05 has more than 1000 rows, the most a spectrum of the plot "
+       "may have\n"},
       {"spectra interleaved", header + row + "T,0.05,0.1,1,2,3\n" + row, {}, 1,
        "quor-plot: in.csv:4: the rows of site \"S\" at damping 0.05 continue after another spectrum's\n"},
       {"header only", header, {}, 1, "quor-plot: in.csv:1: no spectrum after the header\n"},

@@ -157,18 +157,56 @@ TEST(QuorPlotImages, PdfPageAndPicture) {
   }
 }
 
-// A size the renderer refuses: its reason, exit 1, and the old file kept.
-TEST(QuorPlotImages, RendererFailureWritesNothing) {
+// A PNG larger than cairo draws (32767 pixels a side) or than 2^26 pixels
+// in all is refused with its size and the bounds, before it is drawn:
+// exit 1, and the old file kept. The SVG is 1040 x 820.
+TEST(QuorPlotImages, PngTooLargeIsRefusedBeforeDrawing) {
   if (!QUOR_HAVE_RSVG) GTEST_SKIP() << "built without librsvg: PNG and PDF are left out";
   TempDir dir;
   three_spectra(dir);
-  std::ofstream(dir.file("old.png")) << "old picture";
-  const ProcessResult run = plot(dir, {"--output", "old.png", "--dpi", "1e30"});
+  const std::string bounds = " pixels is too large: at most 32767 pixels a side, cairo's limit, and 67108864 pixels "
+                             "(256 MiB) in all; choose a smaller --width, --height or --dpi\n";
+  const struct {
+    std::vector<std::string> size;
+    std::string pixels;
+  } cases[] = {
+      // 32767 · 1040 / 820 = 41557.95
+      {{"--height", "32767"}, "41558 x 32767"},
+      // 1040e9 / 96 and 820e9 / 96
+      {{"--dpi", "1e9"}, "10833333333 x 8541666667"},
+      // Within cairo's sides, 2^26 + 8192 pixels in all.
+      {{"--width", "8193", "--height", "8192"}, "8193 x 8192"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    std::ofstream(dir.file("old.png")) << "old picture";
+    std::vector<std::string> arguments = {"--output", "old.png"};
+    arguments.insert(arguments.end(), c.size.begin(), c.size.end());
+    const ProcessResult run = plot(dir, arguments);
+    EXPECT_EQ(1, run.exit_status);
+    EXPECT_EQ("quor-plot: cannot draw the plot: a PNG of " + c.pixels + bounds, run.errors);
+    EXPECT_EQ("old picture", read_file(dir.file("old.png")));
+  }
+}
+
+// A legend of many spectra makes the canvas taller than the plain plot's
+// 820: the PNG's height follows the canvas as drawn.
+TEST(QuorPlotImages, CanvasGrownByItsLegendIsMeasured) {
+  if (!QUOR_HAVE_RSVG) GTEST_SKIP() << "built without librsvg: PNG and PDF are left out";
+  TempDir dir;
+  std::string csv = "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec\n";
+  for (int i = 0; i < 200; ++i) csv += "S" + std::to_string(i) + ",0.05,0.1,1,2,3\n";
+  std::ofstream(dir.file("many.csv")) << csv;
+  const ProcessResult svg = run_program(dir.path, {QUOR_PLOT_BINARY, "many.csv"});
+  const Layout layout = layout_of(svg.output);
+  ASSERT_GT(layout.height, 1.5 * layout.width) << "the legend below the plot";
+  const ProcessResult run = run_program(dir.path, {QUOR_PLOT_BINARY, "--width", "16000", "--output", "p.png", "many.csv"});
   EXPECT_EQ(1, run.exit_status);
-  EXPECT_EQ("quor-plot: cannot draw the plot: invalid value (typically too big) for the size of the input "
-            "(surface, pattern, etc.)\n",
-            run.errors);
-  EXPECT_EQ("old picture", read_file(dir.file("old.png")));
+  const long height = std::lround(16000 * layout.height / layout.width);
+  EXPECT_EQ(0u, run.errors.find("quor-plot: cannot draw the plot: a PNG of 16000 x " + std::to_string(height) +
+                                " pixels is too large"))
+      << run.errors;
+  EXPECT_FALSE(file_exists(dir.file("p.png")));
 }
 
 // A build without librsvg refuses PNG and PDF with its reason.

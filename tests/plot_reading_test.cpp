@@ -80,6 +80,11 @@ TEST(QuorPlotReading, BrokenFilesAreRefusedWithBoundedReading) {
        "quor-plot: /dev/stdin: more than 149 rows, expected 149 as quor writes them\n"},
       {"an endless line", "yes 2>/dev/null | tr -d '\\n' 2>/dev/null | $PLOT --output plot.svg /dev/stdin",
        "quor-plot: /dev/stdin:1: line longer than 300 bytes, longer than any quor writes\n"},
+      // A comma makes it a csv's header, whose bound is the csv's.
+      {"an endless csv header", "yes , 2>/dev/null | tr -d '\\n' 2>/dev/null | $PLOT --output plot.svg /dev/stdin",
+       "quor-plot: /dev/stdin:1: line longer than 4096 bytes\n"},
+      {"more files than a plot shows", "$PLOT --output plot.svg $(yes good.txt | head -n 201)",
+       "quor-plot: good.txt: more than 200 spectra to draw, and one plot shows at most 200: give fewer files\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -94,6 +94,29 @@ TEST(ReadDouble, RefusesAnythingButTheWholeNumber) {
   }
 }
 
+// What people type may carry a '+'; one sign only, and the rest read as
+// read_double reads it.
+TEST(ReadSignedDouble, TakesOnePlusSign) {
+  const struct {
+    const char* text;
+    bool read;
+    double value;
+  } cases[] = {
+      {"+1", true, 1},       {"+0.05", true, 0.05}, {"+2.5e-3", true, 0.0025}, {"+.5", true, 0.5},
+      {"-1", true, -1},      {"1", true, 1},        {"+", false, 0},           {"++1", false, 0},
+      {"+-1", false, 0},     {"-+1", false, 0},     {"+ 1", false, 0},         {" +1", false, 0},
+      {"+1e", false, 0},     {"", false, 0},
+  };
+  for (const auto& c : cases) {
+    double value = 42;
+    EXPECT_EQ(c.read, read_signed_double(c.text, value)) << '"' << c.text << '"';
+    EXPECT_EQ(c.read ? c.value : 42, value) << '"' << c.text << '"';
+  }
+  double value = 0;
+  ASSERT_TRUE(read_signed_double("+inf", value));
+  EXPECT_EQ(HUGE_VAL, value);
+}
+
 #ifdef __GLIBC__
 // glibc's strtod is correctly rounded; random decimal texts of every
 // magnitude, out-of-range ones included, must give its value exactly.

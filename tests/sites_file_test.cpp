@@ -62,8 +62,20 @@ TEST(SitesFile, AcceptedForms) {
       {"ByteOrderMark", "\xEF\xBB\xBFsite,acceleration,velocity,displacement\nA,1,48,36\n", {"A 1 48 36 0@2"}, false},
       {"QuotesAndBlanks", "\"site\", \"acceleration\" ,velocity,displacement\n \"A.1\" , 1e0 ,4.8e1,\"36\"\n",
        {"A.1 1 48 36 0@2"}, false},
-      {"NamesOfEveryAllowedCharacter", "site,acceleration,velocity,displacement\nz_9-Q.x,1,48,36\n-,1,48,36\n",
-       {"z_9-Q.x 1 48 36 0@2", "- 1 48 36 0@3"}, false},
+      {"NamesOfEveryAllowedCharacter", "site,acceleration,velocity,displacement\nz_9-Q.x,1,48,36\n_-,1,48,36\n",
+       {"z_9-Q.x 1 48 36 0@2", "_- 1 48 36 0@3"}, false},
+      // A name is kept as written, blanks inside it included; its file
+      // name has '_' for each blank.
+      {"NamesWithBlanks", "site,acceleration,velocity,displacement\nSan Francisco,1,48,36\n\"two  blanks\",1,48,36\n",
+       {"San Francisco 1 48 36 0@2", "two  blanks 1 48 36 0@3"}, false},
+      // Close to a device name of Windows, but none.
+      {"NearDeviceNames",
+       "site,acceleration,velocity,displacement\nCONSOLE,1,48,36\nCOM10,1,48,36\nLPT,1,48,36\nxnul,1,48,36\n"
+       "CON_1.x,1,48,36\n",
+       {"CONSOLE 1 48 36 0@2", "COM10 1 48 36 0@3", "LPT 1 48 36 0@4", "xnul 1 48 36 0@5", "CON_1.x 1 48 36 0@6"},
+       false},
+      {"PlusSigns", "site,acceleration,velocity,displacement,damping\nA,+1,+48,+3.6e1,+0.05\n",
+       {"A 1 48 36 0.05@2"}, true},
       {"LongestName", "site,acceleration,velocity,displacement\n" + std::string(64, 'n') + ",1,48,36\n",
        {std::string(64, 'n') + " 1 48 36 0@2"}, false},
       // The input check is not the reader's: a negative value is read.
@@ -79,6 +91,10 @@ TEST(SitesFile, AcceptedForms) {
 
 TEST(SitesFile, RejectedLinesAreEachReported) {
   const std::string header = "site,acceleration,velocity,displacement\n";
+  const std::string kNameRule = "is not 1 to 64 letters, digits, '.', '_' and '-' that start with neither '.' nor '-'";
+  const std::string kDeviceRule =
+      "is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9, with any extension, in any "
+      "letter case)";
   const struct {
     const char* name;
     std::string text;
@@ -95,41 +111,68 @@ TEST(SitesFile, RejectedLinesAreEachReported) {
        {"sites.csv line 1: header: column \"Site\" named twice"}},
       {"TooFewAndTooManyFields", header + "A,1,48\nB,1,48,36,0.05\n",
        {"sites.csv line 2: 3 fields where the header has 4", "sites.csv line 3: 5 fields where the header has 4"}},
-      {"UnsafeNames", header + "../x,1,48,36\n.hidden,1,48,36\na b,1,48,36\n,1,48,36\n" + std::string(65, 'n') +
-                          ",1,48,36\n",
-       {"sites.csv line 2: site name \"../x\" is not 1 to 64 letters, digits, '.', '_' and '-' that do not start "
-        "with '.'",
-        "sites.csv line 3: site name \".hidden\" is not 1 to 64 letters, digits, '.', '_' and '-' that do not start "
-        "with '.'",
-        "sites.csv line 4: site name \"a b\" is not 1 to 64 letters, digits, '.', '_' and '-' that do not start "
-        "with '.'",
-        "sites.csv line 5: site name \"\" is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with "
-        "'.'",
-        "sites.csv line 6: site name \"" + std::string(65, 'n') +
-            "\" is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with '.'"}},
+      // The file name is checked: its length and characters, and its
+      // start, so that it can be neither hidden nor read as an option.
+      {"UnsafeNames",
+       header + "../x,1,48,36\n.hidden,1,48,36\na/b c,1,48,36\n,1,48,36\n" + std::string(65, 'n') +
+           ",1,48,36\n-x,1,48,36\n\"  \",1,48,36\n" + std::string(32, 'a') + " " + std::string(32, 'b') +
+           ",1,48,36\n\"A \",1,48,36\n",
+       {"sites.csv line 2: site name \"../x\" " + kNameRule, "sites.csv line 3: site name \".hidden\" " + kNameRule,
+        "sites.csv line 4: site name \"a/b c\" (file name \"a/b_c\") " + kNameRule,
+        "sites.csv line 5: site name \"\" " + kNameRule,
+        "sites.csv line 6: site name \"" + std::string(65, 'n') + "\" " + kNameRule,
+        "sites.csv line 7: site name \"-x\" " + kNameRule,
+        "sites.csv line 8: site name \"  \" (file name \"__\") starts or ends with a blank",
+        "sites.csv line 9: site name \"" + std::string(32, 'a') + " " + std::string(32, 'b') + "\" (file name \"" +
+            std::string(32, 'a') + "_" + std::string(32, 'b') + "\") " + kNameRule,
+        "sites.csv line 10: site name \"A \" (file name \"A_\") starts or ends with a blank"}},
+      // Refused on every platform, so that a sites file runs everywhere.
+      {"DeviceNamesOfWindows",
+       header + "CON,1,48,36\nnul.txt,1,48,36\nAux.tar.gz,1,48,36\ncom1,1,48,36\nCOM9.x,1,48,36\nLpt0,1,48,36\n"
+                "prn,1,48,36\ncom0.,1,48,36\nlpt9,1,48,36\n",
+       {"sites.csv line 2: site name \"CON\" " + kDeviceRule, "sites.csv line 3: site name \"nul.txt\" " + kDeviceRule,
+        "sites.csv line 4: site name \"Aux.tar.gz\" " + kDeviceRule, "sites.csv line 5: site name \"com1\" " + kDeviceRule,
+        "sites.csv line 6: site name \"COM9.x\" " + kDeviceRule, "sites.csv line 7: site name \"Lpt0\" " + kDeviceRule,
+        "sites.csv line 8: site name \"prn\" " + kDeviceRule, "sites.csv line 9: site name \"com0.\" " + kDeviceRule,
+        "sites.csv line 10: site name \"lpt9\" " + kDeviceRule}},
       {"DuplicateIgnoringCase", header + "Alpha,1,48,36\nbeta,1,48,36\nALPHA,1,48,36\n",
-       {"sites.csv line 4: site ALPHA repeats the site of line 2 (names must differ in more than letter case)"}},
+       {"sites.csv line 4: site name \"ALPHA\" has the file name of the site \"Alpha\" of line 2 (file names must "
+        "differ in more than letter case)"}},
+      // Two names that differ in a blank and a '_' name the same files.
+      {"DuplicateFileName", header + "San Francisco,1,48,36\nsan_francisco,1,48,36\n",
+       {"sites.csv line 3: site name \"san_francisco\" has the file name of the site \"San Francisco\" of line 2 "
+        "(file names must differ in more than letter case)"}},
       // Each repeat names the earliest line of its name; repeats are
       // reported after the other errors, name by name.
       {"SeveralRepeats", header + "b,1,48,36\nA,1,48,36\na,1,48,36\nB,1,48,36\nA,1,48,36\nc,x,48,36\n",
        {"sites.csv line 7: site c: acceleration \"x\" is not a finite decimal number",
-        "sites.csv line 4: site a repeats the site of line 3 (names must differ in more than letter case)",
-        "sites.csv line 6: site A repeats the site of line 3 (names must differ in more than letter case)",
-        "sites.csv line 5: site B repeats the site of line 2 (names must differ in more than letter case)"}},
-      {"BadNumbers", header + "A,48abc,48,36\nB,1,inf,36\nC,1,48,\nD,1,48,nan\n",
+        "sites.csv line 4: site name \"a\" has the file name of the site \"A\" of line 3 (file names must differ in "
+        "more than letter case)",
+        "sites.csv line 6: site name \"A\" has the file name of the site \"A\" of line 3 (file names must differ in "
+        "more than letter case)",
+        "sites.csv line 5: site name \"B\" has the file name of the site \"b\" of line 2 (file names must differ in "
+        "more than letter case)"}},
+      {"BadNumberOfANameWithABlank", header + "San Francisco,x,48,36\n",
+       {"sites.csv line 2: site \"San Francisco\": acceleration \"x\" is not a finite decimal number"}},
+      {"BadNumbers", header + "A,48abc,48,36\nB,1,inf,36\nC,1,48,\nD,1,48,nan\nE,++1,48,36\nF,1,+-48,36\n",
        {"sites.csv line 2: site A: acceleration \"48abc\" is not a finite decimal number",
         "sites.csv line 3: site B: velocity \"inf\" is not a finite decimal number",
         "sites.csv line 4: site C: displacement \"\" is not a finite decimal number",
-        "sites.csv line 5: site D: displacement \"nan\" is not a finite decimal number"}},
+        "sites.csv line 5: site D: displacement \"nan\" is not a finite decimal number",
+        "sites.csv line 6: site E: acceleration \"++1\" is not a finite decimal number",
+        "sites.csv line 7: site F: velocity \"+-48\" is not a finite decimal number"}},
       {"ControlBytesEscaped", header + "\x1b[2J,1,48,36\nA,1\x7f,48,36\n",
-       {"sites.csv line 2: site name \"\\x1b[2J\" is not 1 to 64 letters, digits, '.', '_' and '-' that do not "
-        "start with '.'",
+       {"sites.csv line 2: site name \"\\x1b[2J\" " + kNameRule,
         "sites.csv line 3: site A: acceleration \"1\\x7f\" is not a finite decimal number"}},
       {"Quotes", header + "\"A,1,48,36\n\"B\"x,1,48,36\n",
        {"sites.csv line 2: the quote at column 1 is never closed",
         "sites.csv line 3: text after the closing quote, at column 4"}},
-      {"LineTooLong", header + "A,1,48," + std::string(kLongestSitesLine, '3') + "\nB,1,48,36\n",
-       {"sites.csv line 2: longer than 4096 bytes"}},
+      // Reading ends at a line too long: the line after it, with its own
+      // fault, is not read.
+      {"LineTooLong", header + "A,1,48," + std::string(kLongestSitesLine, '3') + "\nB,x,48,36\n",
+       {"sites.csv line 2: longer than 4096 bytes; reading stops there"}},
+      {"HeaderTooLong", std::string(kLongestSitesLine + 1, 's') + "\n",
+       {"sites.csv line 1: longer than 4096 bytes; reading stops there"}},
   };
   for (const auto& c : cases) {
     const SitesRead read = read_text(c.text);
@@ -149,29 +192,6 @@ TEST(SitesFile, ErrorsCountedBeyondThoseKept) {
   EXPECT_EQ(25u, read.error_count);
   EXPECT_EQ("sites.csv line 3: site bad0: acceleration \"x\" is not a finite decimal number", read.errors.front());
   EXPECT_EQ((Lines{"first 1 48 36 0@2", "last 1 48 36 0@28"}), read.sites);
-}
-
-TEST(SplitCsvLine, Fields) {
-  const struct {
-    const char* line;
-    Lines fields;
-  } cases[] = {
-      {"a,b,c", {"a", "b", "c"}},
-      {"", {""}},
-      {"a,", {"a", ""}},
-      {",", {"", ""}},
-      {" a , b ", {"a", "b"}},
-      {"\"a,b\",c", {"a,b", "c"}},
-      {"\"say \"\"x\"\"\"", {"say \"x\""}},
-      {"\"\"", {""}},
-      {"\" kept \"", {" kept "}},
-  };
-  for (const auto& c : cases) {
-    Lines fields;
-    std::string error;
-    EXPECT_TRUE(split_csv_line(c.line, fields, error)) << c.line;
-    EXPECT_EQ(c.fields, fields) << c.line;
-  }
 }
 
 }  // namespace

@@ -168,6 +168,22 @@ TEST(SeveralSpectra, SitesWithTheirOwnDampingFromStandardInput) {
             read_file(dir.file("q/b1_zeta-0.1.txt")));
 }
 
+// A site's name is shown as written, blanks and all; its files are named
+// with '_' for each blank.
+TEST(SeveralSpectra, SiteNamesWithBlanksNameFilesWithUnderscores) {
+  TempDir dir;
+  write_file(dir.file("sites.csv"), "site,acceleration,velocity,displacement\nSan Francisco,1,48,36\n\"Los  Angeles\",0.5,24,18\n");
+  const ProcessResult folder = spectrum(dir, {"--sites", "sites.csv", "-f", "opensees", "-o", "tcl"});
+  ASSERT_EQ(0, folder.exit_status) << folder.errors;
+  EXPECT_EQ((std::vector<std::string>{".quor-manifest", "Los__Angeles_zeta-0.05.tcl", "San_Francisco_zeta-0.05.tcl"}),
+            names_in(dir.file("tcl")));
+  EXPECT_NE(std::string::npos, read_file(dir.file("tcl/San_Francisco_zeta-0.05.tcl")).find("\n# site: San Francisco\n"));
+  const ProcessResult csv = spectrum(dir, {"--sites", "sites.csv", "-f", "csv"});
+  ASSERT_EQ(0, csv.exit_status) << csv.errors;
+  EXPECT_NE(std::string::npos, csv.output.find("\nSan Francisco,0.05,newmark-hall,0.01,"));
+  EXPECT_NE(std::string::npos, csv.output.find("\nLos  Angeles,0.05,newmark-hall,0.01,"));
+}
+
 // ------------------------------------------------------- the command line
 
 TEST(SpectrumCommandLine, OptionFormsAgree) {
@@ -179,6 +195,9 @@ TEST(SpectrumCommandLine, OptionFormsAgree) {
       {"--acceleration=1", "--velocity=48", "--displacement=36", "--format=csv", "--"},
       {"-a1", "-v48", "-d36", "-fcsv", "--damping=0.05", "--units=english"},
       {"-a", "2", "-a", "1", "-v", "48", "-d", "36", "-f", "json", "-f", "csv"},  // the last one counts
+      // "=" after a short option too, and numbers with a '+'.
+      {"-a=1", "-v=+48", "-d", "+36", "-f=csv", "-z=0.05"},
+      {"--acceleration=+1", "-v+48", "-d36", "--format", "csv", "-z", "+5e-2"},
   };
   for (const Arguments& form : forms) {
     const ProcessResult run = spectrum(dir, form);
@@ -244,6 +263,12 @@ TEST_P(BadInputTable, ReportedAndNothingWritten) {
   EXPECT_EQ(before, snapshot(dir.path));
 }
 
+std::string many_sites(int count) {
+  std::string text = kHeader;
+  for (int i = 0; i < count; ++i) text += "s" + std::to_string(i) + ",1,48,36\n";
+  return text;
+}
+
 std::string many_bad_lines(int count) {
   std::string text = kHeader;
   for (int i = 0; i < count; ++i) text += "s" + std::to_string(i) + ",1,48\n";
@@ -306,6 +331,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--construction must be newmark-hall or velocity-factor, not \"newmark\""}},
         BadInput{"RepeatedDuctility", with(kEnglishSite, {"-m", "2,2", "-f", "csv"}), 2,
                  {"-m: ductility \"2\" given twice"}},
+        BadInput{"TwoSigns", {"-a", "+-1", "-v", "48", "-d", "36"}, 2,
+                 {"-a: \"+-1\" is not a finite decimal number"}},
+        BadInput{"PlusAlone", with(kEnglishSite, {"-z=+"}), 2, {"-z: damping ratio \"+\" is not a finite decimal number"}},
+        BadInput{"EqualsAndNoFileName", with(kEnglishSite, {"-o="}), 2, {"-o needs a file name"}},
         BadInput{"ControlBytesEscaped", {"-a", "\x1b[31m1", "-v", "48", "-d", "36"}, 2, {"\"\\x1b[31m1\""}},
         BadInput{"MissingPeakValue", {"-a", "1", "-v", "48"}, 2, {"missing --displacement"}},
         BadInput{"UnexpectedArgument", with(kEnglishSite, {"out.txt"}), 2, {"unexpected argument \"out.txt\""}},
@@ -381,9 +410,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BadHeader", {"--sites", "sites.csv", "-f", "csv"}, 1,
                  {"sites.csv line 1: header: unknown column \"accel\""}, "site,accel,velocity,displacement\n"},
         BadInput{"DuplicateSite", {"--sites", "sites.csv", "-o", "new"}, 1,
-                 {"sites.csv line 3: site a repeats the site of line 2"}, kHeader + "A,1,48,36\na,1,48,36\n"},
+                 {"sites.csv line 3: site name \"a\" has the file name of the site \"A\" of line 2"},
+                 kHeader + "A,1,48,36\na,1,48,36\n"},
         BadInput{"UnsafeSiteName", {"--sites", "sites.csv", "-o", "new"}, 1,
                  {"sites.csv line 3: site name \"../x\" is not"}, kHeader + "ok,1,48,36\n../x,1,48,36\n"},
+        BadInput{"DeviceNameOfWindows", {"--sites", "sites.csv", "-o", "new"}, 1,
+                 {"sites.csv line 2: site name \"Con.1\" is a device name on Windows"}, kHeader + "Con.1,1,48,36\n"},
+        BadInput{"NameLikeAnOption", {"--sites", "sites.csv", "-f", "csv"}, 1,
+                 {"sites.csv line 2: site name \"-f\" is not 1 to 64 letters"}, kHeader + "-f,1,48,36\n"},
+        BadInput{"NamesOfOneFileName", {"--sites", "sites.csv", "-o", "new"}, 1,
+                 {"sites.csv line 3: site name \"a b\" (file name \"a_b\") has the file name of the site \"A_B\" of "
+                  "line 2"},
+                 kHeader + "A_B,1,48,36\na b,1,48,36\n"},
+        // One line without end: the reading stops at its bound.
+        BadInput{"EndlessSitesLine", {"--sites", "/dev/zero", "-f", "csv"}, 1,
+                 {"quor-spectrum: /dev/zero line 1: longer than 4096 bytes; reading stops there\n"}},
+        // Counted before any spectrum is computed.
+        BadInput{"TooManySpectraToDraw", {"--sites", "sites.csv", "-z", "0.02,0.05", "-f", "svg", "-o", "p.svg"}, 1,
+                 {"quor-spectrum: 202 spectra to draw, and one plot shows at most 200: draw fewer sites, damping "
+                  "ratios or ductilities on each plot\n"},
+                 many_sites(101)},
         BadInput{"TooFewFields", {"--sites", "sites.csv", "-f", "json", "-o", "old.txt"}, 1,
                  {"sites.csv line 2: 3 fields where the header has 4"}, kHeader + "A,1,48\n"},
         BadInput{"SiteRejectedByTheCheck", {"--sites", "sites.csv", "-o", "new"}, 1,

@@ -140,6 +140,9 @@ TEST(SpectrumFileName, SiteDampingAndExtension) {
   EXPECT_EQ("s.1_zeta-0.json", spectrum_file_name(request("s.1", 1, 48, 36, 0), "json"));
   EXPECT_EQ("x_zeta-1e-05.txt", spectrum_file_name(request("x", 1, 48, 36, 1e-5), "txt"));
   EXPECT_EQ("x_zeta--0.02.txt", spectrum_file_name(request("x", 1, 48, 36, -0.02), "txt"));
+  // A site's blanks become '_' in its file's name.
+  EXPECT_EQ("San_Francisco_zeta-0.05.txt", spectrum_file_name(request("San Francisco", 1, 48, 36, 0.05), "txt"));
+  EXPECT_EQ("a__b_zeta-0.05.txt", spectrum_file_name(request("a  b", 1, 48, 36, 0.05), "txt"));
 }
 
 // Metric A = 1 m/sec^2, V = 2 m/sec, D = 1000 mm: T1 = 2π·2/1 = 4π and

@@ -9,6 +9,11 @@ namespace quor {
 // say so or clean up. Programs call this once at start.
 void ignore_write_signals();
 
+// What a program says after its name when memory runs out. Each catches
+// std::bad_alloc around all it does, so that an input too large for the
+// machine ends with this and status 1, not with an abort.
+constexpr const char* kOutOfMemory = "out of memory: the input needs more memory than the system gives";
+
 }  // namespace quor
 
 #endif  // QUOR_CORE_PROGRAM_START_H_

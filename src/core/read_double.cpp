@@ -61,4 +61,9 @@ bool read_double(std::string_view text, double& value) {
   return true;
 }
 
+bool read_signed_double(std::string_view text, double& value) {
+  if (text.size() > 1 && text[0] == '+' && text[1] != '+' && text[1] != '-') text.remove_prefix(1);
+  return read_double(text, value);
+}
+
 }  // namespace quor

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
+#include "core/csv_fields.h"
 #include "core/line_reader.h"
 #include "core/printable.h"
 #include "core/read_double.h"
@@ -19,6 +21,16 @@ constexpr const char* kColumnNames[kColumnCount] = {"site", "acceleration", "vel
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 constexpr std::size_t kLongestSiteName = 64;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Windows opens these as devices whatever follows a dot in the name.
+constexpr const char* kDeviceNames[] = {"con", "prn", "aux", "nul"};
+constexpr const char* kNumberedDevices[] = {"com", "lpt"};
+constexpr const char* kNameRule =
+    "is not 1 to 64 letters, digits, '.', '_' and '-' that start with neither '.' nor '-'";
+// "A" and "A " would look the same in every legend and table.
+constexpr const char* kBlankEdgeRule = "starts or ends with a blank";
+constexpr const char* kDeviceRule =
+    "is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9, with any extension, in any "
+    "letter case)";
 
 struct Header {
   std::size_t position[kColumnCount] = {kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
@@ -36,11 +48,7 @@ struct SitesReading {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+bool all_blank(std::string_view text) { return std::all_of(text.begin(), text.end(), is_blank); }
 
 char lower_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -52,8 +60,37 @@ std::string lower_case(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
 
-// A site as messages name it: as it is, or quoted when it is no valid name.
-std::string site_label(std::string_view name) { return valid_site_name(name) ? std::string(name) : quoted(name); }
+// A site as messages name it: as it is when that is its file name too,
+// else quoted.
+std::string site_label(std::string_view site) {
+  return site_file_name(site) == site && site_name_fault(site).empty() ? std::string(site) : quoted(site);
+}
+
+// "site name "a b" (file name "a_b")", the file name when it differs.
+std::string site_and_file_name(std::string_view site) {
+  const std::string file_name = site_file_name(site);
+  return "site name " + quoted(site) + (file_name == site ? "" : " (file name " + quoted(file_name) + ")");
+}
+
+bool name_characters_fit(std::string_view name) {
+  if (name.empty() || name.size() > kLongestSiteName || name.front() == '.' || name.front() == '-') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool digit = c >= '0' && c <= '9';
+    return letter || digit || c == '.' || c == '_' || c == '-';
+  });
+}
+
+// CON, con.txt, Com1.tar.gz: the part before the first dot names a device.
+bool is_device_name(std::string_view name) {
+  const std::string base = lower_case(name.substr(0, name.find('.')));
+  const auto named = [&base](const char* device) { return base == device; };
+  const auto numbered = [&base](const char* device) {
+    return base.size() == 4 && base.compare(0, 3, device) == 0 && base[3] >= '0' && base[3] <= '9';
+  };
+  return std::any_of(std::begin(kDeviceNames), std::end(kDeviceNames), named) ||
+         std::any_of(std::begin(kNumberedDevices), std::end(kNumberedDevices), numbered);
+}
 
 void complain(SitesReading& reading, std::size_t line, const std::string& message) {
   add_input_error(reading.errors, reading.source + " line " + std::to_string(line) + ": " + message);
@@ -94,7 +131,7 @@ bool read_header(const std::vector<std::string>& fields, Header& header, std::st
 bool read_value(const std::vector<std::string>& fields, const Header& header, std::size_t column, double& value,
                 std::string& error) {
   const std::string& text = fields[header.position[column]];
-  if (read_double(text, value) && std::isfinite(value)) return true;
+  if (read_signed_double(text, value) && std::isfinite(value)) return true;
   error = std::string(kColumnNames[column]) + " " + quoted(text) + " is not a finite decimal number";
   return false;
 }
@@ -108,26 +145,30 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
   return !less_ignoring_case(a, b) && !less_ignoring_case(b, a);
 }
 
-// Each name used again, ignoring letter case, is reported at its later
-// line. Sorting the sites' indices by name costs a word a site, where a set
-// of the names would hold a second copy of each.
+// Each file name used again, ignoring letter case, is reported at its
+// later line. Sorting the sites' indices by file name costs a word a site,
+// where a set of the names would hold a second copy of each; the file
+// names are derived again for each comparison for the same reason.
 void report_repeated_names(SitesReading& reading) {
   const std::deque<SiteLine>& sites = reading.sites.sites;
   std::vector<std::size_t> order(sites.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  const auto name = [&sites](std::size_t i) -> const std::string& { return sites[i].request.site; };
+  const auto site = [&sites](std::size_t i) -> const std::string& { return sites[i].request.site; };
+  const auto file_name = [&site](std::size_t i) { return site_file_name(site(i)); };
   // Stable, so that the first of equal names is the one of the earliest line.
-  std::stable_sort(order.begin(), order.end(),
-                   [&name](std::size_t a, std::size_t b) { return less_ignoring_case(name(a), name(b)); });
+  std::stable_sort(order.begin(), order.end(), [&file_name](std::size_t a, std::size_t b) {
+    return less_ignoring_case(file_name(a), file_name(b));
+  });
   std::size_t first = 0;
   for (std::size_t k = 1; k < order.size(); ++k) {
-    if (!same_ignoring_case(name(order[first]), name(order[k]))) {
+    if (!same_ignoring_case(file_name(order[first]), file_name(order[k]))) {
       first = k;
       continue;
     }
     complain(reading, sites[order[k]].line,
-             "site " + name(order[k]) + " repeats the site of line " + std::to_string(sites[order[first]].line) +
-                 " (names must differ in more than letter case)");
+             site_and_file_name(site(order[k])) + " has the file name of the site " + quoted(site(order[first])) +
+                 " of line " + std::to_string(sites[order[first]].line) +
+                 " (file names must differ in more than letter case)");
   }
 }
 
@@ -142,12 +183,9 @@ void read_site(SitesReading& reading, const std::vector<std::string>& fields, st
   SiteLine site;
   site.line = line;
   site.request.site = fields[header.position[kSite]];
-  bool good = valid_site_name(site.request.site);
-  if (!good) {
-    complain(reading, line,
-             "site name " + quoted(site.request.site) +
-                 " is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with '.'");
-  }
+  const std::string fault = site_name_fault(site.request.site);
+  bool good = fault.empty();
+  if (!good) complain(reading, line, site_and_file_name(site.request.site) + " " + fault);
   double* const values[kColumnCount] = {nullptr, &site.request.acceleration, &site.request.velocity,
                                         &site.request.displacement, &site.request.damping};
   for (std::size_t column = kAcceleration; column < kColumnCount; ++column) {
@@ -164,10 +202,10 @@ void read_site(SitesReading& reading, const std::vector<std::string>& fields, st
 // False when the rest of the file cannot be understood.
 bool read_sites_line(SitesReading& reading, std::string_view text, std::size_t line) {
   if (line == 1 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  if (trimmed(text).empty()) return true;
+  if (all_blank(text)) return true;
   std::vector<std::string> fields;
   std::string error;
-  if (!split_csv_line(text, fields, error)) {
+  if (!split_csv_fields(text, CsvBlanks::Trimmed, fields, error)) {
     complain(reading, line, error);
     return reading.header_read;
   }
@@ -184,30 +222,6 @@ bool read_sites_line(SitesReading& reading, std::string_view text, std::size_t l
   return true;
 }
 
-// A field from the quote at `at` to the comma or end of line after its
-// closing quote, where `at` is left; a doubled quote inside stands for one.
-bool read_quoted_field(std::string_view line, std::size_t& at, std::string& field, std::string& error) {
-  const std::size_t opened = at++;
-  for (;;) {
-    if (at >= line.size()) {
-      error = "the quote at column " + std::to_string(opened + 1) + " is never closed";
-      return false;
-    }
-    if (line[at] == '"') {
-      if (at + 1 >= line.size() || line[at + 1] != '"') break;
-      ++at;
-    }
-    field += line[at++];
-  }
-  ++at;
-  while (at < line.size() && is_blank(line[at])) ++at;
-  if (at < line.size() && line[at] != ',') {
-    error = "text after the closing quote, at column " + std::to_string(at + 1);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites, InputErrors& errors) {
@@ -216,7 +230,7 @@ void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites,
   std::size_t line = 0;
   for (;;) {
     errno = 0;
-    const LineStatus status = read_line(in, kLongestSitesLine, text);
+    const LineStatus status = read_line_prefix(in, kLongestSitesLine, text);
     if (status == LineStatus::End) break;
     ++line;
     if (status == LineStatus::Error) {
@@ -224,9 +238,8 @@ void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites,
       return;
     }
     if (status == LineStatus::TooLong) {
-      complain(reading, line, "longer than " + std::to_string(kLongestSitesLine) + " bytes");
-      if (!reading.header_read) return;
-      continue;
+      complain(reading, line, "longer than " + std::to_string(kLongestSitesLine) + " bytes; reading stops there");
+      return;
     }
     if (!read_sites_line(reading, text, line)) return;
   }
@@ -238,33 +251,12 @@ void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites,
   }
 }
 
-bool valid_site_name(std::string_view name) {
-  if (name.empty() || name.size() > kLongestSiteName || name.front() == '.') return false;
-  for (const char c : name) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    const bool digit = c >= '0' && c <= '9';
-    if (!letter && !digit && c != '.' && c != '_' && c != '-') return false;
-  }
-  return true;
-}
-
-bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std::string& error) {
-  fields.clear();
-  std::size_t at = 0;
-  for (;;) {
-    while (at < line.size() && is_blank(line[at])) ++at;
-    std::string field;
-    if (at < line.size() && line[at] == '"') {
-      if (!read_quoted_field(line, at, field, error)) return false;
-    } else {
-      const std::size_t comma = std::min(line.find(',', at), line.size());
-      field = trimmed(line.substr(at, comma - at));
-      at = comma;
-    }
-    fields.push_back(std::move(field));
-    if (at >= line.size()) return true;
-    ++at;  // the comma
-  }
+std::string site_name_fault(std::string_view site) {
+  if (!site.empty() && (site.front() == ' ' || site.back() == ' ')) return kBlankEdgeRule;
+  const std::string name = site_file_name(site);
+  if (!name_characters_fit(name)) return kNameRule;
+  if (is_device_name(name)) return kDeviceRule;
+  return "";
 }
 
 }  // namespace quor

@@ -2,11 +2,16 @@
 // names the columns, in any order and any letter case: site, acceleration,
 // velocity, displacement, and optionally damping. Blank lines, a last line
 // without a line feed, CRLF line ends, a UTF-8 byte order mark, blanks
-// around fields and RFC 4180 quotes are all accepted.
+// around fields and RFC 4180 quotes are all accepted; numbers may carry a
+// '+'.
 //
-// Site names become file names, so a name is 1 to 64 letters, digits, '.',
-// '_' and '-', does not start with '.', and is unique in the file even
-// ignoring letter case (for file systems that ignore it).
+// A site's name is what the csv, the JSON and the plot show, and does not
+// start or end with a blank; its file name (site_file_name: each blank as
+// '_') names its files, so the file name is checked: 1 to 64 letters, digits, '.', '_' and '-', not starting with '.'
+// or '-', no device name of Windows (CON, PRN, AUX, NUL, COM0 to COM9,
+// LPT0 to LPT9, with any extension, in any letter case: refused on every
+// platform, so that a file runs the same everywhere), and unique in the
+// file even ignoring letter case (for file systems that ignore it).
 #ifndef QUOR_CORE_SITES_FILE_H_
 #define QUOR_CORE_SITES_FILE_H_
 
@@ -21,8 +26,9 @@
 
 namespace quor {
 
-// The longest line read; a longer one is an error, so that memory stays
-// bounded by the number of sites.
+// The longest line read; a longer one is an error that ends the reading,
+// so that memory stays bounded by the number of sites, and an endless line
+// ends too.
 constexpr std::size_t kLongestSitesLine = 4096;
 
 struct SiteLine {
@@ -41,11 +47,9 @@ struct SitesFile {
 // stream, given already fit to be shown), input quoted through printable().
 void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites, InputErrors& errors);
 
-bool valid_site_name(std::string_view name);
-
-// The fields of one CSV line, quotes removed; false (with the reason) for
-// an unterminated quote or text after a closing quote.
-bool split_csv_line(std::string_view line, std::vector<std::string>& fields, std::string& error);
+// Why a site of this name cannot be taken (its file name checked), or
+// empty when it can; the reason follows the name in a message.
+std::string site_name_fault(std::string_view site);
 
 }  // namespace quor
 

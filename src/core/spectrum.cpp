@@ -166,8 +166,14 @@ const Curve* design_curve(const Spectrum& spectrum, std::string_view name) {
                               : find_curve(spectrum, name, CurveKind::Elastic);
 }
 
+std::string site_file_name(std::string_view site) {
+  std::string name(site);
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
+
 std::string spectrum_file_name(const SpectrumRequest& request, const char* extension) {
-  const std::string site = request.site.empty() ? kNoSiteName : request.site;
+  const std::string site = request.site.empty() ? kNoSiteName : site_file_name(request.site);
   const std::string mu = request.inelastic ? "_mu-" + shortest(request.ductility) : "";
   return site + "_zeta-" + shortest(request.damping) + mu + "." + extension;
 }

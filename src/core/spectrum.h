@@ -113,9 +113,16 @@ const Curve* find_curve(const Spectrum& spectrum, std::string_view name, CurveKi
 // reduced).
 const Curve* design_curve(const Spectrum& spectrum, std::string_view name);
 
+// A site as file names give it: its name with each blank as '_'
+// ("San Francisco" gives San_Francisco), so that a name may read as people
+// write it while files are named without blanks. The sites file takes only
+// names whose file name is fit to be one (core/sites_file.h).
+std::string site_file_name(std::string_view site);
+
 // The name a spectrum's file gets in a folder of many: SITE_zeta-Z.EXT,
-// SITE "spectrum" for a spectrum of no site, Z the damping in its shortest
-// form; SITE_zeta-Z_mu-M.EXT for an inelastic one of ductility M.
+// SITE the site's file name, or "spectrum" for a spectrum of no site, Z the
+// damping in its shortest form; SITE_zeta-Z_mu-M.EXT for an inelastic one
+// of ductility M.
 std::string spectrum_file_name(const SpectrumRequest& request, const char* extension);
 
 }  // namespace quor

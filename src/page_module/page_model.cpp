@@ -37,8 +37,7 @@ std::string_view trimmed(std::string_view text) {
 // hexadecimal, which it does not read as numbers.
 bool read_answer(std::string_view text, double& value) {
   if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
-  return read_double(text, value);
+  return read_signed_double(text, value);
 }
 
 std::string quoted(std::string_view text) { return "\u201c" + std::string(text) + "\u201d"; }

@@ -1,16 +1,18 @@
-// Fields as RFC 4180 has them: separated by commas, a field in double
-// quotes may hold commas, and "" in it is one quote. Lines are bounded, so
-// that a file of one endless line cannot exhaust memory.
+// Fields as RFC 4180 has them (core/csv_fields.h). Lines, spectra and
+// their rows are bounded before anything is kept for them, so that no file,
+// an endless one included, can exhaust memory.
 #include "plot/csv_reader.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "core/csv_fields.h"
 #include "core/inelastic_spectrum.h"
 #include "core/line_reader.h"
 #include "core/printable.h"
 #include "core/read_double.h"
+#include "core/shortest_number.h"
 #include "core/system_error.h"
 #include "plot/spectrum_plot.h"
 
@@ -18,27 +20,7 @@ namespace quor {
 
 namespace {
 
-constexpr std::size_t kLongestLine = 4096;
 constexpr std::size_t kQuotedLength = 80;
-
-bool split_fields(const std::string& line, std::vector<std::string>& fields) {
-  fields.assign(1, "");
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else if (c == '"' && (quoted || fields.back().empty())) {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return !quoted;
-}
 
 // Where each column the plot needs is, and the units the names give.
 struct Columns {
@@ -54,9 +36,10 @@ bool find_column(const std::vector<std::string>& names, const std::string& wante
   return found != names.end();
 }
 
+// False with the names of the columns missing, or the header's fault.
 bool find_columns(const std::string& header, Columns& c, std::string& missing) {
   std::vector<std::string> names;
-  split_fields(header, names);
+  if (!split_csv_fields(header, CsvBlanks::Kept, names, missing)) return false;
   std::size_t ignored = 0;
   c.units = find_column(names, "median_psv_m_sec", ignored) ? UnitSystem::Metric : UnitSystem::English;
   const std::string unit = c.units == UnitSystem::Metric ? "_m_sec" : "_in_sec";
@@ -71,13 +54,17 @@ bool find_columns(const std::string& header, Columns& c, std::string& missing) {
       {"ground_psv" + unit, &c.ground},
       {"median" + design, &c.median},
       {"sigma" + design, &c.sigma}};
+  std::vector<std::string> absent;
   for (const auto& [column, at] : wanted) {
-    if (!find_column(names, column, *at)) {
-      missing = column;
-      return false;
-    }
+    if (!find_column(names, column, *at)) absent.push_back(column);
   }
-  return true;
+  if (absent.empty()) return true;
+  missing = "no column";
+  for (std::size_t i = 0; i < absent.size(); ++i) {
+    missing += (i == 0 ? " " : i + 1 == absent.size() ? " or " : ", ") + absent[i];
+  }
+  missing += " in the header";
+  return false;
 }
 
 struct Reading {
@@ -89,6 +76,35 @@ struct Reading {
     return false;
   }
 };
+
+// The fields that tell one spectrum from another, each after a line feed.
+std::string spectrum_key(const std::vector<std::string>& fields, const Columns& c) {
+  return fields[c.site] + '\n' + fields[c.damping] + (c.inelastic ? '\n' + fields[c.ductility] : "");
+}
+
+// `site "A" at damping 0.05`, and its ductility, from its key.
+std::string spectrum_named(const std::string& key) {
+  const std::size_t site_end = key.find('\n'), damping_end = key.find('\n', site_end + 1);
+  const auto shown = [&key](std::size_t from, std::size_t to) {
+    return printable(key.substr(from, to - from).substr(0, kQuotedLength));
+  };
+  const std::string mu = damping_end == std::string::npos ? "" : " and ductility " + shown(damping_end + 1, key.size());
+  return "site \"" + shown(0, site_end) + "\" at damping " + shown(site_end + 1, std::min(damping_end, key.size())) + mu;
+}
+
+// Room for one more row, of a new spectrum or of the last: within the
+// bounds of one plot, checked before the row is kept.
+bool room_for_row(Reading& r, const std::vector<SpectrumTable>& tables, bool new_spectrum, const std::string& key) {
+  if (new_spectrum && tables.size() >= kMostSpectraPerPlot) {
+    return r.fail(too_many_spectra("more than " + std::to_string(kMostSpectraPerPlot)) +
+                  ": give fewer files, or a csv of fewer sites, damping ratios or ductilities");
+  }
+  if (!new_spectrum && tables.back().periods.size() >= kMostRowsPerSpectrum) {
+    return r.fail(spectrum_named(key) + " has more than " + std::to_string(kMostRowsPerSpectrum) +
+                  " rows, the most a spectrum of the plot may have");
+  }
+  return true;
+}
 
 // One data line added to its spectrum: the last one, or a new one when the
 // site or damping changes.
@@ -115,12 +131,12 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
       return r.fail("\"" + printable(fields[at].substr(0, kQuotedLength)) + "\" is not a number");
     }
   }
-  const std::string key = fields[c.site] + '\n' + fields[c.damping] + (c.inelastic ? '\n' + fields[c.ductility] : "");
-  if (keys.empty() || keys.back() != key) {
+  const std::string key = spectrum_key(fields, c);
+  const bool new_spectrum = keys.empty() || keys.back() != key;
+  if (!room_for_row(r, tables, new_spectrum, key)) return false;
+  if (new_spectrum) {
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-      const std::string mu = c.inelastic ? " and ductility " + printable(fields[c.ductility]) : "";
-      return r.fail("the rows of site \"" + printable(fields[c.site]) + "\" at damping " +
-                    printable(fields[c.damping]) + mu + " continue after another spectrum's");
+      return r.fail("the rows of " + spectrum_named(key) + " continue after another spectrum's");
     }
     keys.push_back(key);
     const std::string label = c.inelastic ? inelastic_spectrum_label(fields[c.site], damping, ductility)
@@ -132,18 +148,44 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
   return true;
 }
 
+// The rows of each spectrum of the file, once all are read, as
+// quor-spectrum writes them: periods that increase, so that a curve runs one
+// way (two files joined into one would run from the longest period back to
+// the shortest), and as many rows in every spectrum (fewer in the last when
+// the file is cut off). Each fault is named at the line that shows it.
+bool check_spectrum_rows(Reading& r, const std::vector<SpectrumTable>& tables, std::size_t first,
+                         const std::vector<std::string>& keys) {
+  for (std::size_t t = first; t < tables.size(); ++t) {
+    const std::vector<double>& periods = tables[t].periods;
+    for (std::size_t i = 1; i < periods.size(); ++i) {
+      if (periods[i] > periods[i - 1]) continue;
+      r.line_number = tables[t].lines[i];
+      return r.fail(spectrum_named(keys[t - first]) + ": the period " + shortest(periods[i]) +
+                    " does not follow the period " + shortest(periods[i - 1]) + " of line " +
+                    std::to_string(tables[t].lines[i - 1]) +
+                    " in increasing order (are two csv files joined here?)");
+    }
+    const std::size_t expected = tables[first].periods.size();
+    if (periods.size() == expected) continue;
+    const std::size_t shorter = periods.size() < expected ? t : first, longer = shorter == t ? first : t;
+    r.line_number = tables[shorter].lines.back();
+    const std::size_t rows = tables[shorter].periods.size();
+    return r.fail(spectrum_named(keys[shorter - first]) + " ends after " + std::to_string(rows) +
+                  (rows == 1 ? " row" : " rows") + ", where " + spectrum_named(keys[longer - first]) + " has " +
+                  std::to_string(tables[longer].periods.size()) +
+                  ": every spectrum of a csv has as many rows (is the file cut off?)");
+  }
+  return true;
+}
+
 }  // namespace
 
-bool read_spectrum_csv(std::FILE* in, const std::string& name, UnitSystem units, std::vector<SpectrumTable>& tables,
-                       std::string& error) {
+bool read_spectrum_csv(std::FILE* in, const std::string& name, const std::string& header, UnitSystem units,
+                       std::vector<SpectrumTable>& tables, std::string& error) {
   Reading r{name, 1, error};
-  std::string header;
-  const LineStatus read = read_line_prefix(in, kLongestLine, header);
-  if (read == LineStatus::Error) return r.fail(error_reason(last_error()));
-  if (read == LineStatus::TooLong) return r.fail("line longer than " + std::to_string(kLongestLine) + " bytes");
   Columns c;
   std::string missing;
-  if (!find_columns(header, c, missing)) return r.fail("no column " + missing + " in the header");
+  if (!find_columns(header, c, missing)) return r.fail(missing);
   if (c.units != units) {
     return r.fail(std::string("the values are in ") + (c.units == UnitSystem::Metric ? "metric" : "english") +
                   " units; give --units " + (c.units == UnitSystem::Metric ? "metric" : "english"));
@@ -151,17 +193,21 @@ bool read_spectrum_csv(std::FILE* in, const std::string& name, UnitSystem units,
   const std::size_t first_table = tables.size();
   std::vector<std::string> keys, fields;
   for (std::string line;;) {
-    const LineStatus status = read_line_prefix(in, kLongestLine, line);
+    const LineStatus status = read_line_prefix(in, kLongestCsvLine, line);
     if (status == LineStatus::End) break;
     ++r.line_number;
     if (status == LineStatus::Error) return r.fail(error_reason(last_error()));
-    if (status == LineStatus::TooLong) return r.fail("line longer than " + std::to_string(kLongestLine) + " bytes");
+    if (status == LineStatus::TooLong) return r.fail(csv_line_too_long());
     if (line.empty()) continue;
-    if (!split_fields(line, fields)) return r.fail("a quoted field is not closed");
+    if (line == header) return r.fail("the header again: are two csv files joined here?");
+    std::string fault;
+    if (!split_csv_fields(line, CsvBlanks::Kept, fields, fault)) return r.fail(fault);
     if (!add_row(r, fields, c, tables, keys)) return false;
   }
   if (tables.size() == first_table) return r.fail("no spectrum after the header");
-  return true;
+  return check_spectrum_rows(r, tables, first_table, keys);
 }
+
+std::string csv_line_too_long() { return "line longer than " + std::to_string(kLongestCsvLine) + " bytes"; }
 
 }  // namespace quor

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 
@@ -14,8 +13,6 @@ namespace quor {
 namespace {
 
 const char* const kValueOptions[] = {"--form", "--curves", "--title", "--width", "--height", "--dpi"};
-// Cairo's largest image side.
-constexpr int kLargestSide = 32767;
 
 std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
 
@@ -32,10 +29,14 @@ bool parse_curves(const std::string& list, CurveChoice& curves) {
   }
 }
 
+// A whole number, read as every number of the command line is.
 bool parse_side(const std::string& text, int& side) {
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, side);
-  return result.ec == std::errc() && result.ptr == end && side >= 1 && side <= kLargestSide;
+  double value = 0;
+  if (!read_signed_double(text, value) || !(value >= 1 && value <= kLargestImageSide) || value != std::floor(value)) {
+    return false;
+  }
+  side = static_cast<int>(value);
+  return true;
 }
 
 }  // namespace
@@ -77,10 +78,10 @@ bool apply_plot_option(const std::string& name, const std::string& value, PlotOp
     error = "--curves takes a comma-separated list of ground, median and sigma, not " + quoted(value);
   } else if (name == "--width" || name == "--height") {
     if (parse_side(value, name == "--width" ? size.width : size.height)) return true;
-    error = name + " must be a whole number of pixels from 1 to " + std::to_string(kLargestSide) + ", not " +
+    error = name + " must be a whole number of pixels from 1 to " + std::to_string(kLargestImageSide) + ", not " +
             quoted(value);
   } else if (name == "--dpi") {
-    if (read_double(value, size.dpi) && std::isfinite(size.dpi) && size.dpi > 0) return true;
+    if (read_signed_double(value, size.dpi) && std::isfinite(size.dpi) && size.dpi > 0) return true;
     error = "--dpi must be a positive number, not " + quoted(value);
   } else {
     error = printable(name) + " is not an option of the plot";

@@ -19,9 +19,6 @@ namespace quor {
 
 namespace {
 
-// quor's rows are 46 bytes; this leaves room for any spacing of the same
-// four numbers, and none for anything else.
-constexpr std::size_t kLongestLine = 300;
 // The part of a bad line its message repeats.
 constexpr std::size_t kQuotedLength = 80;
 
@@ -48,13 +45,26 @@ std::string row_count_error(const std::string& name, const std::string& count) {
   return name + ": " + count + " rows, expected " + std::to_string(kSpectrumRows) + " as quor writes them";
 }
 
+// A first line read ahead, if any.
+struct FirstLine {
+  const std::string* text = nullptr;
+  LineStatus status = LineStatus::End;
+};
+
+LineStatus next_line(std::FILE* in, const FirstLine& first, int line_number, std::string& line) {
+  if (line_number > 1 || first.text == nullptr) return read_line_prefix(in, kLongestQuorLine, line);
+  line = *first.text;
+  return first.status == LineStatus::Line && line.size() > kLongestQuorLine ? LineStatus::TooLong : first.status;
+}
+
 // The rows of an open file, up to the first one past kSpectrumRows; the
 // line after that is only looked for, to tell a file of one row too many
 // from a longer one.
-bool read_rows(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error) {
+bool read_rows(std::FILE* in, const std::string& name, const FirstLine& first, SpectrumTable& table,
+               std::string& error) {
   std::string line;
   for (int line_number = 1;; ++line_number) {
-    const LineStatus status = read_line_prefix(in, kLongestLine, line);
+    const LineStatus status = next_line(in, first, line_number, line);
     if (status == LineStatus::End) break;
     if (status == LineStatus::Error) {
       error = "cannot read " + name + ": " + error_reason(last_error());
@@ -66,7 +76,7 @@ bool read_rows(std::FILE* in, const std::string& name, SpectrumTable& table, std
     }
     const std::string where = name + ":" + std::to_string(line_number);
     if (status == LineStatus::TooLong) {
-      error = where + ": line longer than " + std::to_string(kLongestLine) + " bytes, longer than any quor writes";
+      error = where + ": line longer than " + std::to_string(kLongestQuorLine) + " bytes, longer than any quor writes";
       return false;
     }
     SpectrumRow row;
@@ -94,16 +104,17 @@ bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::str
   table.name = path;
   table.periods.clear();
   table.curves.clear();
-  const bool read = read_rows(in, name, table, error);
+  const bool read = read_rows(in, name, FirstLine{}, table, error);
   (void)std::fclose(in);
   return read;
 }
 
-bool read_spectrum_stream(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error) {
+bool read_spectrum_stream(std::FILE* in, const std::string& name, const std::string& first_line,
+                          LineStatus first_status, SpectrumTable& table, std::string& error) {
   table.name = name;
   table.periods.clear();
   table.curves.clear();
-  return read_rows(in, printable(name), table, error);
+  return read_rows(in, printable(name), FirstLine{&first_line, first_status}, table, error);
 }
 
 }  // namespace quor

@@ -2,11 +2,14 @@
 #ifndef QUOR_PLOT_QUOR_FILE_READER_H_
 #define QUOR_PLOT_QUOR_FILE_READER_H_
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "plot/spectrum_table.h"
+#include "core/design.h"
+#include "core/line_reader.h"
 
 namespace quor {
 
@@ -16,9 +19,16 @@ namespace quor {
 // repeats made printable; reading stops at the first fault, a line too
 // long or a row past kSpectrumRows included.
 bool read_spectrum_table(const std::string& path, SpectrumTable& table, std::string& error);
-// The same from a stream open for reading, named `name` in the table and
-// the messages; the stream is left open.
-bool read_spectrum_stream(std::FILE* in, const std::string& name, SpectrumTable& table, std::string& error);
+// The same from a stream open for reading whose first line has been read
+// already, by read_line_prefix with a bound of at least kLongestQuorLine
+// that gave `first_status`; named `name` in the table and the messages.
+// The stream is left open.
+bool read_spectrum_stream(std::FILE* in, const std::string& name, const std::string& first_line,
+                          LineStatus first_status, SpectrumTable& table, std::string& error);
+
+// quor's rows are 46 bytes; this leaves room for any spacing of the same
+// four numbers, and none for anything else.
+constexpr std::size_t kLongestQuorLine = 300;
 
 }  // namespace quor
 

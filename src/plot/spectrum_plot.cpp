@@ -174,6 +174,10 @@ bool plot_curve_named(std::string_view name) {
   return std::any_of(std::begin(kKinds), std::end(kKinds), [&](const DrawnCurve& kind) { return kind.name == name; });
 }
 
+std::string too_many_spectra(const std::string& count) {
+  return count + " spectra to draw, and one plot shows at most " + std::to_string(kMostSpectraPerPlot);
+}
+
 SpectrumTable computed_spectrum_table(const Spectrum& spectrum) {
   const SpectrumRequest& request = spectrum.request;
   SpectrumTable table;

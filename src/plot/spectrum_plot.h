@@ -5,6 +5,7 @@
 #ifndef QUOR_PLOT_SPECTRUM_PLOT_H_
 #define QUOR_PLOT_SPECTRUM_PLOT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,16 @@ namespace quor {
 
 // True for a curve the plot knows how to draw: ground, median or sigma.
 bool plot_curve_named(std::string_view name);
+
+// What one plot takes. Past some hundreds of spectra a legend is no
+// longer a key to the curves; quor writes 149 rows a spectrum. Within
+// these bounds the memory a plot needs stays bounded whatever the input.
+constexpr std::size_t kMostSpectraPerPlot = 200;
+constexpr std::size_t kMostRowsPerSpectrum = 1000;
+
+// The refusal of `count` spectra on one plot (a number, or "more than
+// 200"), to which the program adds what to do instead.
+std::string too_many_spectra(const std::string& count);
 
 // A computed spectrum as a table of the plot, labelled as the plot of
 // quor-spectrum's csv labels it. An inelastic spectrum's design curves are

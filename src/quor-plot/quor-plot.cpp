@@ -5,6 +5,7 @@
 // loses nothing (core/output_target.h).
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@
 #include "core/program_start.h"
 #include "core/output_target.h"
 #include "core/system_error.h"
-#include "plot/csv_reader.h"
 #include "plot/quor_file_reader.h"
+#include "plot/spectrum_input.h"
 #include "plot/spectrum_plot.h"
 #include "quor-plot/plot_command.h"
 #include "render/svg_render.h"
@@ -60,27 +61,15 @@ bool output_is_an_input(const PlotCommandLine& options) {
   return false;
 }
 
-// The spectra of one input: every spectrum of a csv, or one quor file. The
-// first byte tells them apart: a csv starts with its header's "site", a
-// quor file with the blanks before its first number.
+// The spectra of one input (plot/spectrum_input.h).
 bool read_input(const std::string& path, UnitSystem units, std::vector<SpectrumTable>& tables, std::string& error) {
   const bool standard_input = path == kStandardStream;
   std::FILE* in = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (in == nullptr) {
-    tables.emplace_back();
-    return read_spectrum_table(path, tables.back(), error);  // for its message
+    SpectrumTable unread;
+    return read_spectrum_table(path, unread, error);  // for its message
   }
-  const std::string name = standard_input ? kStandardInput : path;
-  const int first = std::getc(in);
-  const bool csv = first == 's';
-  if (first != EOF) (void)std::ungetc(first, in);
-  bool read = false;
-  if (csv) {
-    read = read_spectrum_csv(in, name, units, tables, error);
-  } else {
-    tables.emplace_back();
-    read = read_spectrum_stream(in, name, tables.back(), error);
-  }
+  const bool read = read_spectrum_input(in, standard_input ? kStandardInput : path, units, tables, error);
   if (!standard_input) (void)std::fclose(in);
   return read;
 }
@@ -127,4 +116,12 @@ int run(int argc, char** argv) {
 
 }  // namespace quor
 
-int main(int argc, char** argv) { return quor::run(argc, argv); }
+// The message is written without allocating: memory may still be short.
+int main(int argc, char** argv) {
+  try {
+    return quor::run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    (void)std::fprintf(stderr, "%s: %s\n", quor::kProgram, quor::kOutOfMemory);
+    return quor::kBadInput;
+  }
+}

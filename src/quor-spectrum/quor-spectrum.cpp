@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,12 @@ void for_each_spectrum(RunPlan& plan, Use use) {
   while (plan.sites->next(site)) {
     for (std::size_t d = 0; d < per_site; ++d) use(planned_request(plan.settings, site, d), index++);
   }
+}
+
+std::size_t spectrum_count(RunPlan& plan) {
+  std::size_t count = 0;
+  for_each_spectrum(plan, [&](const SpectrumRequest&, std::size_t) { ++count; });
+  return count;
 }
 
 bool read_sites(const SpectrumCommandLine& command, RunPlan& plan, InputErrors& errors) {
@@ -321,6 +328,10 @@ int run(int argc, char** argv) {
   } else if (!read_sites(command, plan, errors)) {
     return kBadInput;
   }
+  if (command.draws && spectrum_count(plan) > kMostSpectraPerPlot) {
+    add_input_error(errors, too_many_spectra(std::to_string(spectrum_count(plan))) +
+                                ": draw fewer sites, damping ratios or ductilities on each plot");
+  }
   check_plan(*plan.sites, plan.settings, errors);
   if (!report(errors)) return kBadInput;
   return write_plan(plan, command) ? 0 : kBadInput;
@@ -328,4 +339,12 @@ int run(int argc, char** argv) {
 
 }  // namespace quor
 
-int main(int argc, char** argv) { return quor::run(argc, argv); }
+// The message is written without allocating: memory may still be short.
+int main(int argc, char** argv) {
+  try {
+    return quor::run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    (void)std::fprintf(stderr, "%s: %s\n", quor::kProgram, quor::kOutOfMemory);
+    return quor::kBadInput;
+  }
+}

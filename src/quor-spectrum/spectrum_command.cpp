@@ -1,7 +1,8 @@
 // The command line in the ordinary style: "--name value", "--name=value",
-// "-n value", "-nvalue", and "--" to end the options (after which nothing
-// may follow, since the program takes no operands). Numbers are strict:
-// the whole argument must be one finite decimal number.
+// "-n value", "-nvalue", "-n=value", and "--" to end the options (after
+// which nothing may follow, since the program takes no operands). Numbers
+// are strict: the whole argument must be one finite decimal number, a
+// leading '+' allowed.
 #include "quor-spectrum/spectrum_command.h"
 
 #include <algorithm>
@@ -59,14 +60,16 @@ struct ParseState {
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
 
 // The option an argument names, its name as typed ("--units", "-a") and
-// the value attached to it, if any ("--units=metric", "-a1").
+// the value attached to it, if any ("--units=metric", "-a1", "-a=1"; a
+// value that starts with '=' is attached as "-o==x").
 const OptionName* find_option(std::string_view argument, std::string_view& name, std::string_view& attached,
                               bool& has_attached) {
   const bool is_long = argument.substr(0, 2) == "--";
   const std::size_t name_end = is_long ? argument.find('=') : 2;
   name = argument.substr(0, name_end);
   has_attached = name_end < argument.size();
-  if (has_attached) attached = argument.substr(is_long ? name_end + 1 : name_end);
+  const bool equals = has_attached && argument[name_end] == '=';
+  if (has_attached) attached = argument.substr(is_long || equals ? name_end + 1 : name_end);
   const OptionName* const end = std::end(kOptions);
   const OptionName* const found = std::find_if(std::begin(kOptions), end, [&](const OptionName& option) {
     return is_long ? name == option.long_name : option.short_name != 0 && name[1] == option.short_name;
@@ -75,7 +78,7 @@ const OptionName* find_option(std::string_view argument, std::string_view& name,
 }
 
 bool read_option_number(std::string_view shown, std::string_view text, double& value, std::string& error) {
-  if (read_double(text, value) && std::isfinite(value)) return true;
+  if (read_signed_double(text, value) && std::isfinite(value)) return true;
   error = std::string(shown) + ": " + quoted(text) + " is not a finite decimal number";
   return false;
 }

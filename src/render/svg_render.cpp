@@ -11,22 +11,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/shortest_number.h"
+
 namespace quor {
 namespace {
 
 constexpr double kUserUnitsPerInch = 96, kPointsPerInch = 72;
+constexpr double kBytesPerPixel = 4, kMebibyte = 1024 * 1024;  // cairo's ARGB32
 
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
 }
 
-// A side in pixels, kept within int so that an absurd resolution reaches
-// cairo as a size it refuses rather than as an overflow.
-int pixels(double side) { return static_cast<int>(std::lround(std::clamp(side, 1.0, 1e9))); }
+// A side in whole pixels, at least one; as a double, so that any
+// resolution gives a size that can be checked before it becomes an int.
+double pixels(double side) { return std::max(1.0, std::round(side)); }
 
 // The PNG's pixels for an SVG of the given size.
-void png_size(const ImageSize& size, double svg_width, double svg_height, int& width, int& height) {
+void png_size(const ImageSize& size, double svg_width, double svg_height, double& width, double& height) {
   if (size.width > 0 && size.height > 0) {
     width = size.width;
     height = size.height;
@@ -41,6 +44,15 @@ void png_size(const ImageSize& size, double svg_width, double svg_height, int& w
     width = pixels(svg_width * scale);
     height = pixels(svg_height * scale);
   }
+}
+
+bool png_size_drawable(double width, double height, std::string& error) {
+  if (width <= kLargestImageSide && height <= kLargestImageSide && width * height <= kMostImagePixels) return true;
+  error = "a PNG of " + shortest(width) + " x " + shortest(height) + " pixels is too large: at most " +
+          std::to_string(kLargestImageSide) + " pixels a side, cairo's limit, and " + shortest(kMostImagePixels) +
+          " pixels (" + shortest(kMostImagePixels * kBytesPerPixel / kMebibyte) +
+          " MiB) in all; choose a smaller --width, --height or --dpi";
+  return false;
 }
 
 // Draws the document over the whole surface; false with the reason.
@@ -68,9 +80,11 @@ bool draw(RsvgHandle* handle, cairo_surface_t* surface, double width, double hei
 
 bool render_png(RsvgHandle* handle, double svg_width, double svg_height, const ImageSize& size, std::string& bytes,
                 std::string& error) {
-  int width = 0, height = 0;
+  double width = 0, height = 0;
   png_size(size, svg_width, svg_height, width, height);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (!png_size_drawable(width, height, error)) return false;
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
   bool ok = draw(handle, surface, width, height, true, error);
   if (ok) {
     const cairo_status_t status = cairo_surface_write_to_png_stream(surface, append_bytes, &bytes);

@@ -17,13 +17,21 @@ struct ImageSize {
   double dpi = 0;
 };
 
+// Cairo's largest image side, in pixels; and the most pixels a PNG may
+// have in all, so that its drawing takes at most 256 MiB at 4 bytes a
+// pixel. render_svg refuses a larger PNG before drawing it.
+constexpr int kLargestImageSide = 32767;
+constexpr double kMostImagePixels = 64.0 * 1024 * 1024;
+
 // False when the program was built without librsvg.
 bool svg_rendering_available();
 
 // The whole PNG or PDF file in `bytes`, or false with the renderer's reason
 // (bytes then empty). A PDF page is the SVG's size at 72 points per 96
 // user units; a PNG of both sides given holds the drawing fitted and
-// centred on white.
+// centred on white. A PNG beyond the bounds above is refused with its size
+// and the bounds, and the advice of a smaller --width, --height or --dpi
+// (the plot's options in every program that draws).
 bool render_svg(const std::string& svg, ImageFormat format, const ImageSize& size, std::string& bytes,
                 std::string& error);
 
