@@ -17,11 +17,13 @@ struct ImageSize {
   double dpi = 0;
 };
 
-// False when the program was built without librsvg.
+// False when the program was built without librsvg. True promises no
+// more than the build: librsvg is loaded at the first image drawn.
 bool svg_rendering_available();
 
 // The whole PNG or PDF file in `bytes`, or false with the renderer's reason
-// (bytes then empty). A PDF page is the SVG's size at 72 points per 96
+// (bytes then empty), which names librsvg's package where the library
+// cannot be loaded. A PDF page is the SVG's size at 72 points per 96
 // user units; a PNG of both sides given holds the drawing fitted and
 // centred on white.
 bool render_svg(const std::string& svg, ImageFormat format, const ImageSize& size, std::string& bytes,
