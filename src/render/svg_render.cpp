@@ -1,8 +1,8 @@
 // Without librsvg's headers at build time (QUOR_HAVE_RSVG unset) only SVG
 // can be written, and render_svg says so.
 //
-// With them, librsvg and cairo are loaded by their SONAMEs the first time
-// an image is drawn, never linked: librsvg brings some fifty shared
+// With them, librsvg, cairo and GLib are loaded by their SONAMEs the first
+// time an image is drawn, never linked: librsvg brings some fifty shared
 // libraries, whose loading would otherwise be most of every short run of a
 // program that draws, whatever it writes. The headers give the functions'
 // types only; each function called is looked up in the library loaded.
@@ -110,7 +110,7 @@ Renderer load_renderer() {
 #undef QUOR_RESOLVE
 
 // Loaded once, at the first image drawn.
-const Renderer& renderer() {
+const Renderer& loaded_renderer() {
   static const Renderer loaded = load_renderer();
   return loaded;
 }
@@ -206,7 +206,7 @@ bool render_svg(const std::string& svg, ImageFormat format, const ImageSize& siz
     bytes = svg;
     return true;
   }
-  const Renderer& r = renderer();
+  const Renderer& r = loaded_renderer();
   if (!r.error.empty()) {
     error = r.error;
     return false;
