@@ -11,7 +11,12 @@ foreach(program quor quor-plot quor-spectrum)
 endforeach()
 # For the test of the installed package.
 string(REPLACE ";" " " programs "${QUOR_INSTALLED_PROGRAMS}")
-file(WRITE ${PROJECT_BINARY_DIR}/installed_programs.txt "programs=${programs}\n")
+if(QUOR_HAVE_RSVG)
+  set(images 1)
+else()
+  set(images 0)
+endif()
+file(WRITE ${PROJECT_BINARY_DIR}/installed_programs.txt "programs=${programs}\nimages=${images}\n")
 
 set(CPACK_PACKAGE_NAME quor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -63,6 +68,12 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The programs that draw load librsvg, cairo and GLib when they draw an
+  # image (src/render/svg_render.cpp), where dpkg-shlibdeps cannot see
+  # them: their packages are named here, beside those it finds.
+  if(QUOR_HAVE_RSVG)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "librsvg2-2 (>= 2.52), libcairo2, libglib2.0-0")
+  endif()
   set(CPACK_PACKAGE_DESCRIPTION
       "quor asks for the peak ground acceleration, velocity and displacement\nof a design earthquake and a damping ratio, and writes the elastic design\nspectrum as a table; quor-plot draws such tables as a tripartite plot in SVG.")
 endif()

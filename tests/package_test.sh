@@ -41,6 +41,10 @@ fi
 
 programs=$(sed -n 's/^programs=//p' "$build/installed_programs.txt")
 depends=$(dpkg-deb -f "$deb" Depends)
+# ldconfig's list of the system's libraries as "name kind path", the kind
+# being the C library and machine ("libc6,x86-64") without the ABI note
+# that some entries carry.
+system_libraries=$(ldconfig -p | sed -nE 's/^\s*(\S+) \(([^,)]+(,[^,)]+)?)[^=]*=> (.*)$/\1 \2 \4/p')
 echo "Depends: $depends"
 for program in $programs; do
   installed="$root/usr/bin/$program"
@@ -50,10 +54,25 @@ for program in $programs; do
   cmp -s <(gzip -dc "$page") "$(dirname "$0")/../man/$program.1" || fail "$page is not man/$program.1"
   # Each shared library the program names itself belongs to a package it
   # depends on; the libraries those load come with their own packages'
-  # dependencies.
+  # dependencies. A program names the libraries it is linked with and
+  # those it loads by name as it runs (dlopen), whose names are among its
+  # strings; a static program loads none.
   needed=$(objdump -p "$installed" | awk '$1 == "NEEDED" {print $2}')
-  for library in $(ldd "$installed" | awk -v needed=" $(echo $needed) " \
-      'index(needed, " " $1 " ") && $2 == "=>" {print $3}'); do
+  [ -n "$needed" ] || continue
+  libraries=$(ldd "$installed" | awk -v needed=" $(echo $needed) " \
+      'index(needed, " " $1 " ") && $2 == "=>" {print $3}')
+  # The name is looked up as the dynamic loader does, among the system's
+  # libraries of the program's own kind (its C library's).
+  libc=$(ldd "$installed" | awk '$1 == "libc.so.6" {print $3}')
+  kind=$(awk -v libc="$libc" '$3 == libc {print $2; exit}' <<<"$system_libraries")
+  for name in $(strings -a "$installed" | grep -E '^lib[A-Za-z0-9_+.-]+\.so\.[0-9]+$' | sort -u); do
+    [[ " $(echo $needed) " == *" $name "* ]] && continue
+    library=$(awk -v name="$name" -v kind="$kind" '$1 == name && $2 == kind {print $3; exit}' <<<"$system_libraries")
+    [ -n "$library" ] || fail "$program loads $name, which is not installed here"
+    libraries+=" $library"
+  done
+  echo "$program loads:" $libraries
+  for library in $libraries; do
     owner=$(dpkg -S "$(readlink -f "$library")" 2>/dev/null || dpkg -S "$library" 2>/dev/null) ||
       fail "no package owns $library, which $program loads"
     owner=${owner%%:*}
@@ -90,5 +109,12 @@ version=$("$root/usr/bin/quor-plot" --version)
   fail "installed quor-plot could not draw a plot"
 (cd "$scratch/built" && "$build/quor-plot" --output plot.svg out.txt)
 cmp -s "$scratch/built/plot.svg" "$scratch/installed/plot.svg" || fail "installed quor-plot's plot differs"
+# An image, which loads librsvg by the names checked above.
+if [ "$(sed -n 's/^images=//p' "$build/installed_programs.txt")" = 1 ]; then
+  (cd "$scratch/installed" && "$root/usr/bin/quor-plot" --output plot.png out.txt) ||
+    fail "installed quor-plot could not draw a PNG"
+  (cd "$scratch/built" && "$build/quor-plot" --output plot.png out.txt)
+  cmp -s "$scratch/built/plot.png" "$scratch/installed/plot.png" || fail "installed quor-plot's PNG differs"
+fi
 echo "installed programs ran: $programs"
 rm -rf "$scratch"

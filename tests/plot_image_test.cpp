@@ -29,8 +29,9 @@ std::string three_spectra(const TempDir& dir) {
   return "d0.02.txt";
 }
 
-ProcessResult plot(const TempDir& dir, std::vector<std::string> arguments, bool recorded = true) {
-  arguments.insert(arguments.begin(), QUOR_PLOT_BINARY);
+ProcessResult plot(const TempDir& dir, std::vector<std::string> arguments, bool recorded = true,
+                   const char* binary = QUOR_PLOT_BINARY) {
+  arguments.insert(arguments.begin(), binary);
   for (const char* file : {"d0.02.txt", "d0.05.txt", "d0.10.txt"}) arguments.emplace_back(file);
   return run_program(dir.path, arguments, "", recorded);
 }
@@ -209,18 +210,30 @@ TEST(QuorPlotImages, CanvasGrownByItsLegendIsMeasured) {
   EXPECT_FALSE(file_exists(dir.file("p.png")));
 }
 
-// A build without librsvg refuses PNG and PDF with its reason.
+// Where librsvg cannot be loaded, PNG and PDF are refused with the reason
+// and nothing is written. A build with librsvg shows it by a quor-plot
+// whose renderer loads librsvg by a name no library has; a build without
+// it, by its own quor-plot.
 TEST(QuorPlotImages, WithoutLibrsvgOnlySvg) {
-  if (QUOR_HAVE_RSVG) GTEST_SKIP() << "built with librsvg: PNG and PDF are drawn";
+  const std::string reason =
+      QUOR_HAVE_RSVG ? std::string("PNG and PDF need librsvg (Debian: librsvg2-2): ") + QUOR_ABSENT_LIBRSVG +
+                           ": cannot open shared object file: No such file or directory"
+                     : "this program was built without librsvg, so it writes SVG only";
   TempDir dir;
   three_spectra(dir);
-  for (const char* file : {"p.png", "p.pdf"}) {
-    const ProcessResult run = plot(dir, {"--output", file});
+  std::ofstream(dir.file("old.pdf")) << "old picture";
+  for (const char* file : {"p.png", "old.pdf"}) {
+    const ProcessResult run = plot(dir, {"--output", file}, true, QUOR_PLOT_WITHOUT_LIBRSVG);
     EXPECT_EQ(1, run.exit_status);
-    EXPECT_EQ("quor-plot: cannot draw the plot: this program was built without librsvg, so it writes SVG only\n",
-              run.errors);
-    EXPECT_FALSE(file_exists(dir.file(file)));
+    EXPECT_EQ("quor-plot: cannot draw the plot: " + reason + "\n", run.errors);
   }
+  EXPECT_FALSE(file_exists(dir.file("p.png")));
+  EXPECT_EQ("old picture", read_file(dir.file("old.pdf")));
+  // SVG needs no renderer: the same document as the real program's.
+  const ProcessResult svg = plot(dir, {"--output", "p.svg"}, true, QUOR_PLOT_WITHOUT_LIBRSVG);
+  EXPECT_EQ(0, svg.exit_status) << svg.errors;
+  ASSERT_EQ(0, plot(dir, {"--output", "real.svg"}).exit_status);
+  EXPECT_EQ(read_file(dir.file("real.svg")), read_file(dir.file("p.svg")));
 }
 
 }  // namespace

@@ -257,22 +257,46 @@ TEST(SpectrumDrawingImages, PdfOfOnePage) {
   EXPECT_EQ(0u, to_stdout.output.find("%PDF-"));
 }
 
-// A build without librsvg refuses PNG and PDF with its reason and writes
-// nothing; SVG it still draws.
+// Where librsvg cannot be loaded, PNG and PDF are refused with the reason
+// and nothing is written; SVG is still drawn. A build with librsvg shows it
+// by a quor-spectrum whose renderer loads librsvg by a name no library has;
+// a build without it, by its own quor-spectrum.
 TEST(SpectrumDrawingImages, WithoutLibrsvgOnlySvg) {
-  if (QUOR_HAVE_RSVG) GTEST_SKIP() << "built with librsvg: PNG and PDF are drawn";
+  const std::string reason =
+      QUOR_HAVE_RSVG ? std::string("PNG and PDF need librsvg (Debian: librsvg2-2): ") + QUOR_ABSENT_LIBRSVG +
+                           ": cannot open shared object file: No such file or directory"
+                     : "this program was built without librsvg, so it writes SVG only";
   TempDir dir;
   for (const char* format : {"png", "pdf"}) {
     for (const Arguments& output : {Arguments{"-o", "p.out"}, Arguments{}}) {
-      const ProcessResult drawn = run(dir, QUOR_SPECTRUM_BINARY, with(with(kSite, {"-f", format}), output));
+      const ProcessResult drawn = run(dir, QUOR_SPECTRUM_WITHOUT_LIBRSVG, with(with(kSite, {"-f", format}), output));
       EXPECT_EQ(1, drawn.exit_status);
-      EXPECT_EQ("quor-spectrum: cannot draw the plot: this program was built without librsvg, so it writes SVG only\n",
-                drawn.errors);
+      EXPECT_EQ("quor-spectrum: cannot draw the plot: " + reason + "\n", drawn.errors);
       EXPECT_EQ("", drawn.output);
       EXPECT_FALSE(file_exists(dir.file("p.out")));
     }
   }
-  EXPECT_EQ(0, run(dir, QUOR_SPECTRUM_BINARY, with(kSite, {"-f", "svg"})).exit_status);
+  const ProcessResult svg = run(dir, QUOR_SPECTRUM_WITHOUT_LIBRSVG, with(kSite, {"-f", "svg"}));
+  EXPECT_EQ(0, svg.exit_status) << svg.errors;
+  EXPECT_EQ(run(dir, QUOR_SPECTRUM_BINARY, with(kSite, {"-f", "svg"})).output, svg.output);
+}
+
+// librsvg is loaded when an image is drawn and not before: a csv or an SVG
+// starts without it (and without the fifty libraries it brings), which is
+// why a short run is fast. The dynamic loader's own account of what it
+// loads tells.
+TEST(SpectrumDrawingImages, LibrsvgLoadedOnlyForImages) {
+  if (!QUOR_HAVE_RSVG) GTEST_SKIP() << "built without librsvg: PNG and PDF are left out";
+  TempDir dir;
+  const auto loads_librsvg = [&](const char* format) {
+    const ProcessResult traced =
+        run(dir, "/usr/bin/env", with({"LD_DEBUG=files", QUOR_SPECTRUM_BINARY}, with(kSite, {"-f", format})), false);
+    EXPECT_EQ(0, traced.exit_status) << format << ": " << traced.errors;
+    return traced.errors.find("file=librsvg-2.so.2 ") != std::string::npos;
+  };
+  EXPECT_FALSE(loads_librsvg("csv"));
+  EXPECT_FALSE(loads_librsvg("svg"));
+  EXPECT_TRUE(loads_librsvg("png"));
 }
 
 }  // namespace

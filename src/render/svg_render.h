@@ -23,11 +23,13 @@ struct ImageSize {
 constexpr int kLargestImageSide = 32767;
 constexpr double kMostImagePixels = 64.0 * 1024 * 1024;
 
-// False when the program was built without librsvg.
+// False when the program was built without librsvg. True promises no
+// more than the build: librsvg is loaded at the first image drawn.
 bool svg_rendering_available();
 
 // The whole PNG or PDF file in `bytes`, or false with the renderer's reason
-// (bytes then empty). A PDF page is the SVG's size at 72 points per 96
+// (bytes then empty), which names librsvg's package where the library
+// cannot be loaded. A PDF page is the SVG's size at 72 points per 96
 // user units; a PNG of both sides given holds the drawing fitted and
 // centred on white. A PNG beyond the bounds above is refused with its size
 // and the bounds, and the advice of a smaller --width, --height or --dpi
