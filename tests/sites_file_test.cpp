@@ -1,6 +1,8 @@
 // The sites file: what is accepted, read as a real file, and every kind of
 // line that is rejected, each named by its line.
+#include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,23 +23,48 @@ struct SitesRead {
   bool has_damping = false;
 };
 
+std::string site_text(const SiteLine& site) {
+  const SpectrumRequest& r = site.request;
+  return r.site + " " + shortest(r.acceleration) + " " + shortest(r.velocity) + " " + shortest(r.displacement) + " " +
+         shortest(r.damping) + "@" + std::to_string(site.line);
+}
+
+// The sites a source gives, from its start.
+std::vector<std::string> sites_of(SiteSource& source) {
+  source.rewind();
+  std::vector<std::string> sites;
+  SiteLine site;
+  while (source.next(site)) sites.push_back(site_text(site));
+  return sites;
+}
+
+// The file read whole into memory, and read from disk again for each use,
+// which must find the same sites and the same faults in the same words
+// and order, on each pass.
 SitesRead read_text(const std::string& bytes) {
   ScratchFolder folder;
   SitesRead result;
-  std::FILE* in = std::fopen(folder.write("sites.csv", bytes).c_str(), "rb");
+  const std::string path = folder.write("sites.csv", bytes);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return result;
   SitesFile file;
   InputErrors errors;
   read_sites_file(in, "sites.csv", file, errors);
   (void)std::fclose(in);
-  for (const SiteLine& site : file.sites) {
-    const SpectrumRequest& r = site.request;
-    result.sites.push_back(r.site + " " + shortest(r.acceleration) + " " + shortest(r.velocity) + " " +
-                           shortest(r.displacement) + " " + shortest(r.damping) + "@" + std::to_string(site.line));
-  }
+  for (const SiteLine& site : file.sites) result.sites.push_back(site_text(site));
   result.errors = errors.shown;
   result.error_count = errors.count;
   result.has_damping = file.has_damping;
+  SitesOnDisk on_disk;
+  InputErrors disk_errors;
+  EXPECT_EQ(0, on_disk.open(path, "sites.csv", disk_errors));
+  EXPECT_EQ(result.errors, disk_errors.shown);
+  EXPECT_EQ(result.error_count, disk_errors.count);
+  EXPECT_EQ(result.has_damping, on_disk.has_damping());
+  if (errors.count == 0) {
+    for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(result.sites, sites_of(on_disk)) << "pass " << pass;
+    EXPECT_FALSE(on_disk.changed());
+  }
   return result;
 }
 
@@ -192,6 +219,44 @@ TEST(SitesFile, ErrorsCountedBeyondThoseKept) {
   EXPECT_EQ(25u, read.error_count);
   EXPECT_EQ("sites.csv line 3: site bad0: acceleration \"x\" is not a finite decimal number", read.errors.front());
   EXPECT_EQ((Lines{"first 1 48 36 0@2", "last 1 48 36 0@28"}), read.sites);
+}
+
+// Many sites with names repeated ignoring letter case at random, from
+// disk and from memory: the repeats found by their hashes are the ones a
+// comparison of every name finds, reported in the same order.
+TEST(SitesOnDisk, FindsTheRepeatsOfManySitesAsReadingThemWholeDoes) {
+  std::mt19937 random(20261218);
+  std::string text = "site,acceleration,velocity,displacement\n";
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "S" + std::to_string(random() % 2500);
+    if (random() % 2 == 0) name[0] = 's';
+    text += name + ",1,48,36\n";
+  }
+  const SitesRead read = read_text(text);
+  EXPECT_GT(read.error_count, 100u);  // about 500 names repeat
+}
+
+// A file that changes after it was checked is not read as if it had not.
+TEST(SitesOnDisk, AFileChangedAfterItsCheckIsNoticed) {
+  ScratchFolder folder;
+  const std::string path = folder.write("sites.csv", "site,acceleration,velocity,displacement\nA,1,48,36\nB,1,48,36\n");
+  SitesOnDisk sites;
+  InputErrors errors;
+  ASSERT_EQ(0, sites.open(path, "sites.csv", errors));
+  ASSERT_EQ(0u, errors.count);
+  EXPECT_EQ((std::vector<std::string>{"A 1 48 36 0@2", "B 1 48 36 0@3"}), sites_of(sites));
+  EXPECT_FALSE(sites.changed());
+  folder.write("sites.csv", "site,acceleration,velocity,displacement\nA,1,48,36\nB,2,48,36\n");
+  (void)sites_of(sites);
+  EXPECT_TRUE(sites.changed());
+}
+
+TEST(SitesOnDisk, AFileThatCannotBeOpenedGivesItsErrorNumber) {
+  SitesOnDisk sites;
+  InputErrors errors;
+  EXPECT_EQ(ENOENT, sites.open("/nonexistent/sites.csv", "sites.csv", errors));
+  SiteLine site;
+  EXPECT_FALSE(sites.next(site));
 }
 
 }  // namespace

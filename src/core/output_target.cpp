@@ -50,6 +50,14 @@ OutputStatus write_output_target(OutputTarget& out, std::string_view bytes) {
   return out.status;
 }
 
+void abandon_output_target(OutputTarget& out) {
+  if (out.standard_output) {
+    (void)std::fflush(stdout);
+  } else {
+    abandon_safe_output(out.file);
+  }
+}
+
 OutputStatus finish_output_target(OutputTarget& out) {
   if (!out.standard_output) {
     (void)commit_safe_output(out.file);

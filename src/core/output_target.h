@@ -42,6 +42,10 @@ OutputStatus write_output_target(OutputTarget& out, std::string_view bytes);
 // before: a file that failed is then removed, an old one kept.
 OutputStatus finish_output_target(OutputTarget& out);
 
+// Ends an output that must not be kept: a file's temporary is removed and
+// an old file kept as it was; what went to standard output stays written.
+void abandon_output_target(OutputTarget& out);
+
 // True when writing `output` would replace or write into the input
 // `input` ("-": standard input): the same existing file, by device and
 // inode, through any link.

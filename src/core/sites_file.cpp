@@ -1,8 +1,10 @@
 #include "core/sites_file.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <numeric>
 
@@ -18,7 +20,7 @@ namespace {
 
 enum Column : std::size_t { kSite, kAcceleration, kVelocity, kDisplacement, kDamping, kColumnCount };
 constexpr const char* kColumnNames[kColumnCount] = {"site", "acceleration", "velocity", "displacement", "damping"};
-constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+constexpr std::size_t kAbsent = SitesHeader::kAbsent;
 constexpr std::size_t kLongestSiteName = 64;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Windows opens these as devices whatever follows a dot in the name.
@@ -32,18 +34,19 @@ constexpr const char* kDeviceRule =
     "is a device name on Windows (CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9, with any extension, in any "
     "letter case)";
 
-struct Header {
-  std::size_t position[kColumnCount] = {kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
-  std::size_t fields = 0;
-};
+using Header = SitesHeader;
+static_assert(sizeof Header{}.position / sizeof(std::size_t) == kColumnCount, "a position for every column");
 
-// What reading one file keeps between its lines.
+// What reading one file keeps between its lines. Each site that passes
+// goes to `take`. A reading of lines already checked reports nothing
+// (`errors` null) and only notes that a line no longer passes.
 struct SitesReading {
   const std::string& source;
-  SitesFile& sites;
-  InputErrors& errors;
+  InputErrors* errors;
   Header header;
   bool header_read = false;
+  std::function<void(SiteLine&&)> take;
+  std::size_t complaints = 0;
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -93,7 +96,10 @@ bool is_device_name(std::string_view name) {
 }
 
 void complain(SitesReading& reading, std::size_t line, const std::string& message) {
-  add_input_error(reading.errors, reading.source + " line " + std::to_string(line) + ": " + message);
+  ++reading.complaints;
+  if (reading.errors != nullptr) {
+    add_input_error(*reading.errors, reading.source + " line " + std::to_string(line) + ": " + message);
+  }
 }
 
 std::size_t column_named(std::string_view name) {
@@ -149,8 +155,7 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 // later line. Sorting the sites' indices by file name costs a word a site,
 // where a set of the names would hold a second copy of each; the file
 // names are derived again for each comparison for the same reason.
-void report_repeated_names(SitesReading& reading) {
-  const std::deque<SiteLine>& sites = reading.sites.sites;
+void report_repeated_names(SitesReading& reading, const std::deque<SiteLine>& sites) {
   std::vector<std::size_t> order(sites.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   const auto site = [&sites](std::size_t i) -> const std::string& { return sites[i].request.site; };
@@ -195,7 +200,7 @@ void read_site(SitesReading& reading, const std::vector<std::string>& fields, st
       good = false;
     }
   }
-  if (good) reading.sites.sites.push_back(std::move(site));
+  if (good) reading.take(std::move(site));
 }
 
 // False when the rest of the file cannot be understood.
@@ -217,37 +222,174 @@ bool read_sites_line(SitesReading& reading, std::string_view text, std::size_t l
     return false;
   }
   reading.header_read = true;
-  reading.sites.has_damping = reading.header.position[kDamping] != kAbsent;
   return true;
+}
+
+// FNV-1a, 64 bits: a checksum of the bytes read, and the hash of a file
+// name in letter case folded.
+constexpr std::uint64_t kHashStart = 14695981039346656037ULL;
+constexpr std::uint64_t kHashPrime = 1099511628211ULL;
+
+std::uint64_t hashed(std::uint64_t hash, std::string_view bytes) {
+  return std::accumulate(bytes.begin(), bytes.end(), hash, [](std::uint64_t h, char c) {
+    return (h ^ static_cast<unsigned char>(c)) * kHashPrime;
+  });
+}
+
+std::uint64_t folded_hash(const std::string& name) { return hashed(kHashStart, lower_case(name)); }
+
+// One more line of the stream, read, summed and taken; false at the end,
+// or after a fault past which the rest cannot be read.
+bool read_one_line(std::FILE* in, SitesReading& reading, std::size_t& line, std::string& text, std::uint64_t& sum) {
+  errno = 0;
+  const LineStatus status = read_line_prefix(in, kLongestSitesLine, text);
+  if (status == LineStatus::End) return false;
+  ++line;
+  if (status == LineStatus::Error) {
+    complain(reading, line, "cannot be read: " + error_reason(last_error()));
+    return false;
+  }
+  if (status == LineStatus::TooLong) {
+    complain(reading, line, "longer than " + std::to_string(kLongestSitesLine) + " bytes; reading stops there");
+    return false;
+  }
+  sum = hashed(hashed(sum, text), "\n");
+  return read_sites_line(reading, text, line);
+}
+
+void report_empty(const SitesReading& reading, bool no_sites, InputErrors& errors) {
+  if (!reading.header_read) {
+    add_input_error(errors, reading.source + ": no header line");
+  } else if (no_sites && errors.count == 0) {
+    add_input_error(errors, reading.source + ": no sites after the header");
+  }
+}
+
+struct NameKey {
+  std::uint64_t hash;
+  std::size_t line;
+};
+
+// The names of the sites of these lines, read again from the start.
+std::deque<SiteLine> sites_of_lines(std::FILE* in, const std::string& source, const std::vector<std::size_t>& lines) {
+  std::deque<SiteLine> sites;
+  SitesReading reading{source, nullptr, Header{}, false, [&](SiteLine&& site) {
+                         if (std::binary_search(lines.begin(), lines.end(), site.line)) sites.push_back(site);
+                       }};
+  std::rewind(in);
+  std::string text;
+  std::size_t line = 0;
+  std::uint64_t sum = kHashStart;
+  while (read_one_line(in, reading, line, text, sum)) {
+  }
+  return sites;
+}
+
+// The sites whose hashes another site shares, read again by name and
+// reported as read_sites_file reports repeated names: only these are ever
+// held whole.
+void report_repeated_hashes(std::FILE* in, SitesReading& reading, std::vector<NameKey>& keys) {
+  std::sort(keys.begin(), keys.end(),
+            [](const NameKey& a, const NameKey& b) { return a.hash != b.hash ? a.hash < b.hash : a.line < b.line; });
+  std::vector<std::size_t> lines;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const bool shared = (k > 0 && keys[k - 1].hash == keys[k].hash) ||
+                        (k + 1 < keys.size() && keys[k + 1].hash == keys[k].hash);
+    if (shared) lines.push_back(keys[k].line);
+  }
+  if (lines.empty()) return;
+  std::sort(lines.begin(), lines.end());
+  report_repeated_names(reading, sites_of_lines(in, reading.source, lines));
 }
 
 }  // namespace
 
 void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites, InputErrors& errors) {
-  SitesReading reading{source, sites, errors, Header{}, false};
+  SitesReading reading{source, &errors, Header{}, false,
+                       [&](SiteLine&& site) { sites.sites.push_back(std::move(site)); }};
   std::string text;
   std::size_t line = 0;
+  std::uint64_t sum = kHashStart;
+  bool whole = true;
   for (;;) {
-    errno = 0;
-    const LineStatus status = read_line_prefix(in, kLongestSitesLine, text);
-    if (status == LineStatus::End) break;
-    ++line;
-    if (status == LineStatus::Error) {
-      complain(reading, line, "cannot be read: " + error_reason(last_error()));
-      return;
-    }
-    if (status == LineStatus::TooLong) {
-      complain(reading, line, "longer than " + std::to_string(kLongestSitesLine) + " bytes; reading stops there");
-      return;
-    }
-    if (!read_sites_line(reading, text, line)) return;
+    const std::size_t complaints = reading.complaints;
+    if (read_one_line(in, reading, line, text, sum)) continue;
+    // A fault that ends the reading reports nothing more.
+    whole = reading.complaints == complaints;
+    break;
   }
-  report_repeated_names(reading);
-  if (!reading.header_read) {
-    add_input_error(errors, source + ": no header line");
-  } else if (sites.sites.empty() && errors.count == 0) {
-    add_input_error(errors, source + ": no sites after the header");
+  sites.has_damping = reading.header.position[kDamping] != kAbsent;
+  if (!whole) return;
+  report_repeated_names(reading, sites.sites);
+  report_empty(reading, sites.sites.empty(), errors);
+}
+
+bool SitesInMemory::next(SiteLine& site) {
+  if (at_ == sites_.size()) return false;
+  site = sites_[at_++];
+  return true;
+}
+
+SitesOnDisk::~SitesOnDisk() {
+  if (file_ != nullptr) (void)std::fclose(file_);
+}
+
+int SitesOnDisk::open(const std::string& path, const std::string& source, InputErrors& errors) {
+  errno = 0;
+  file_ = std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) return last_error();
+  source_ = source;
+  std::vector<NameKey> keys;
+  SitesReading reading{source, &errors, Header{}, false, [&](SiteLine&& site) {
+                         keys.push_back({folded_hash(site_file_name(site.request.site)), site.line});
+                       }};
+  std::size_t line = 0;
+  std::uint64_t sum = kHashStart;
+  bool whole = true;
+  for (;;) {
+    const std::size_t complaints = reading.complaints;
+    if (read_one_line(file_, reading, line, text_, sum)) continue;
+    whole = reading.complaints == complaints;
+    break;
   }
+  has_damping_ = reading.header.position[kDamping] != kAbsent;
+  checked_sum_ = sum;
+  if (whole) {
+    report_repeated_hashes(file_, reading, keys);
+    report_empty(reading, keys.empty(), errors);
+  }
+  rewind();
+  return 0;
+}
+
+void SitesOnDisk::rewind() {
+  if (file_ != nullptr) std::rewind(file_);
+  sum_ = kHashStart;
+  line_ = 0;
+  header_ = Header{};
+  header_read_ = false;
+}
+
+bool SitesOnDisk::next(SiteLine& site) {
+  if (file_ == nullptr || changed_) return false;
+  bool taken = false;
+  SitesReading reading{source_, nullptr, header_, header_read_, [&](SiteLine&& read) {
+                         site = std::move(read);
+                         taken = true;
+                       }};
+  while (!taken) {
+    if (!read_one_line(file_, reading, line_, text_, sum_)) {
+      changed_ = reading.complaints > 0 || sum_ != checked_sum_;
+      return false;
+    }
+    if (reading.complaints > 0) {
+      changed_ = true;
+      return false;
+    }
+  }
+  header_ = reading.header;
+  header_read_ = reading.header_read;
+  return true;
 }
 
 std::string site_name_refusal(std::string_view site) {

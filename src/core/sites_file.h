@@ -15,8 +15,10 @@
 #ifndef QUOR_CORE_SITES_FILE_H_
 #define QUOR_CORE_SITES_FILE_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,13 @@ namespace quor {
 // so that memory stays bounded by the number of sites, and an endless line
 // ends too.
 constexpr std::size_t kLongestSitesLine = 4096;
+
+// Where each column of a sites file stands, once its header is read.
+struct SitesHeader {
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  std::size_t position[5] = {kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
+  std::size_t fields = 0;
+};
 
 struct SiteLine {
   SpectrumRequest request;  // damping set only when the file has the column
@@ -46,6 +55,65 @@ struct SitesFile {
 // `errors` as "SOURCE line N: ..." (SOURCE is how messages name the
 // stream, given already fit to be shown), input quoted through printable().
 void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites, InputErrors& errors);
+
+// Where a run's sites come from. It is read once to check and again for
+// each later use, so that a source need not hold every site at once.
+class SiteSource {
+ public:
+  SiteSource() = default;
+  SiteSource(const SiteSource&) = delete;
+  SiteSource& operator=(const SiteSource&) = delete;
+  virtual ~SiteSource() = default;
+  // The next site; false after the last.
+  virtual bool next(SiteLine& site) = 0;
+  // Back to the first site.
+  virtual void rewind() = 0;
+};
+
+// The sites held in memory: one site of no name, standard input, the page.
+class SitesInMemory : public SiteSource {
+ public:
+  explicit SitesInMemory(std::deque<SiteLine> sites) : sites_(std::move(sites)) {}
+  bool next(SiteLine& site) override;
+  void rewind() override { at_ = 0; }
+
+ private:
+  std::deque<SiteLine> sites_;
+  std::size_t at_ = 0;
+};
+
+// The sites of a file on disk, checked as read_sites_file checks them but
+// read again for each use, so that a site costs only a hash of its file
+// name and its line while the file is checked (repeated names are found by
+// their hashes and confirmed by the names themselves), and nothing after.
+class SitesOnDisk : public SiteSource {
+ public:
+  SitesOnDisk() = default;
+  SitesOnDisk(const SitesOnDisk&) = delete;
+  SitesOnDisk& operator=(const SitesOnDisk&) = delete;
+  ~SitesOnDisk() override;
+  // Opens the file and checks it whole; 0, or the error number of the
+  // open. Problems of its lines go to `errors` as read_sites_file's do.
+  int open(const std::string& path, const std::string& source, InputErrors& errors);
+  bool has_damping() const { return has_damping_; }
+  bool next(SiteLine& site) override;
+  void rewind() override;
+  // True once a reading found the file other than it was when checked;
+  // nothing read from it may then be trusted.
+  bool changed() const { return changed_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string source_;
+  bool has_damping_ = false;
+  std::uint64_t checked_sum_ = 0;  // of every byte, when it was checked
+  std::uint64_t sum_ = 0;          // of the bytes read since the last rewind
+  std::size_t line_ = 0;
+  bool changed_ = false;
+  bool header_read_ = false;
+  SitesHeader header_;
+  std::string text_;
+};
 
 // Why a site of this name cannot be taken (its file name checked), or
 // empty when it can; the reason follows the name in a message.

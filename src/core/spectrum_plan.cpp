@@ -74,12 +74,6 @@ bool leading_zero(std::string_view item) { return item.size() > 1 && item[0] == 
 
 }  // namespace
 
-bool SitesInMemory::next(SiteLine& site) {
-  if (at_ == sites_.size()) return false;
-  site = sites_[at_++];
-  return true;
-}
-
 std::size_t spectra_per_site(const PlanSettings& settings) {
   return dampings_per_site(settings) * ductilities_per_damping(settings);
 }

@@ -33,32 +33,6 @@ struct PlanSettings {
   std::string source;         // how messages name the sites; empty for one site of no name
 };
 
-// Where the sites come from. It is read once to check and once more to
-// compute, so that a source never has to hold every site at once.
-class SiteSource {
- public:
-  SiteSource() = default;
-  SiteSource(const SiteSource&) = delete;
-  SiteSource& operator=(const SiteSource&) = delete;
-  virtual ~SiteSource() = default;
-  // The next site; false after the last.
-  virtual bool next(SiteLine& site) = 0;
-  // Back to the first site.
-  virtual void rewind() = 0;
-};
-
-// The sites held in memory: one site of no name, standard input, the page.
-class SitesInMemory : public SiteSource {
- public:
-  explicit SitesInMemory(std::deque<SiteLine> sites) : sites_(std::move(sites)) {}
-  bool next(SiteLine& site) override;
-  void rewind() override { at_ = 0; }
-
- private:
-  std::deque<SiteLine> sites_;
-  std::size_t at_ = 0;
-};
-
 // How many spectra each site gives.
 std::size_t spectra_per_site(const PlanSettings& settings);
 // The request of spectrum `index` of a site, counted from 0 in the plan's

@@ -46,7 +46,15 @@ void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-spe
 struct RunPlan {
   PlanSettings settings;
   std::unique_ptr<SiteSource> sites;
+  const SitesOnDisk* on_disk = nullptr;  // `sites`, when they are read from a file each time
 };
+
+// A sites file read again for each use must still be the file checked.
+bool sites_unchanged(const RunPlan& plan) {
+  if (plan.on_disk == nullptr || !plan.on_disk->changed()) return true;
+  complain(plan.settings.source + " changed while it was read: nothing written from it");
+  return false;
+}
 
 // Each spectrum of the plan in order, with its index, to `use`.
 template <typename Use>
@@ -69,19 +77,27 @@ std::size_t spectrum_count(RunPlan& plan) {
 bool read_sites(const SpectrumCommandLine& command, RunPlan& plan, InputErrors& errors) {
   const bool from_stdin = command.sites == kStandardInput;
   plan.settings.source = from_stdin ? "standard input" : printable(command.sites);
-  std::FILE* in = from_stdin ? stdin : std::fopen(command.sites.c_str(), "rb");
-  if (in == nullptr) {
-    complain("cannot open " + plan.settings.source + ": " + error_reason(last_error()));
-    return false;
+  bool has_damping = false;
+  if (from_stdin) {
+    // Standard input can be read only once: its sites are kept.
+    SitesFile file;
+    read_sites_file(stdin, plan.settings.source, file, errors);
+    has_damping = file.has_damping;
+    plan.sites = std::make_unique<SitesInMemory>(std::move(file.sites));
+  } else {
+    auto on_disk = std::make_unique<SitesOnDisk>();
+    if (const int error = on_disk->open(command.sites, plan.settings.source, errors)) {
+      complain("cannot open " + plan.settings.source + ": " + error_reason(error));
+      return false;
+    }
+    has_damping = on_disk->has_damping();
+    plan.on_disk = on_disk.get();
+    plan.sites = std::move(on_disk);
   }
-  SitesFile file;
-  read_sites_file(in, plan.settings.source, file, errors);
-  if (!from_stdin) (void)std::fclose(in);
-  if (file.has_damping && command.damping_given) {
+  if (has_damping && command.damping_given) {
     add_input_error(errors, plan.settings.source + ": the file has a damping column: leave out --damping");
   }
-  plan.sites = std::make_unique<SitesInMemory>(std::move(file.sites));
-  plan.settings.site_dampings = file.has_damping;
+  plan.settings.site_dampings = has_damping;
   return true;
 }
 
@@ -147,6 +163,10 @@ bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarg
   });
   writer->finish(text);
   write_output(out, text);
+  if (!sites_unchanged(plan)) {
+    abandon_output_target(out);
+    return false;
+  }
   return finish_output(out);
 }
 
@@ -243,7 +263,7 @@ bool write_folder(RunPlan& plan, const SpectrumCommandLine& command) {
     OutputTarget out;
     written = open_output_in(folder, out) && write_spectrum(plan, command, spectrum, out);
   });
-  if (!written) {
+  if (!written || !sites_unchanged(plan)) {
     abandon_output_folder(folder);
     return false;
   }
@@ -266,6 +286,7 @@ std::vector<SpectrumTable> plot_tables(RunPlan& plan) {
 bool draw_plan(RunPlan& plan, const SpectrumCommandLine& command) {
   if (overwrites_sites(command, command.output)) return false;
   const std::vector<SpectrumTable> tables = plot_tables(plan);
+  if (!sites_unchanged(plan)) return false;
   for (const SpectrumTable& table : tables) {
     for (const std::string& warning : skipped_value_warnings(table, command.plot)) complain("warning: " + warning);
   }
