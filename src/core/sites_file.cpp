@@ -127,7 +127,7 @@ void report_repeated_names(SitesReading& reading) {
     }
     complain(reading, sites[order[k]].line,
              "site " + name(order[k]) + " repeats the site of line " + std::to_string(sites[order[first]].line) +
-                 " (names must differ in more than letter case)");
+                 " (" + kSiteNamesDiffer + ")");
   }
 }
 
@@ -144,9 +144,7 @@ void read_site(SitesReading& reading, const std::vector<std::string>& fields, st
   site.request.site = fields[header.position[kSite]];
   bool good = valid_site_name(site.request.site);
   if (!good) {
-    complain(reading, line,
-             "site name " + quoted(site.request.site) +
-                 " is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with '.'");
+    complain(reading, line, invalid_site_name_message(site.request.site));
   }
   double* const values[kColumnCount] = {nullptr, &site.request.acceleration, &site.request.velocity,
                                         &site.request.displacement, &site.request.damping};
@@ -236,6 +234,10 @@ void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites,
   } else if (sites.sites.empty() && errors.count == 0) {
     add_input_error(errors, source + ": no sites after the header");
   }
+}
+
+std::string invalid_site_name_message(std::string_view name) {
+  return "site name " + quoted(name) + " is not 1 to 64 letters, digits, '.', '_' and '-' that do not start with '.'";
 }
 
 bool valid_site_name(std::string_view name) {

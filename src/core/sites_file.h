@@ -42,6 +42,10 @@ struct SitesFile {
 void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites, InputErrors& errors);
 
 bool valid_site_name(std::string_view name);
+// Why `name` is not a valid site name, the name quoted.
+std::string invalid_site_name_message(std::string_view name);
+// Why a name used again, ignoring letter case, is refused.
+inline constexpr char kSiteNamesDiffer[] = "names must differ in more than letter case";
 
 // The fields of one CSV line, quotes removed; false (with the reason) for
 // an unterminated quote or text after a closing quote.
