@@ -9,8 +9,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <new>
@@ -47,11 +51,33 @@ struct SitesInput {
   bool one_site = false;           // scalars: one site of no place, as -a, -v and -d give
 };
 
+// Storage of an array that numpy takes over and frees with free():
+// uninitialised, since every element is written before numpy sees it, and
+// a large one in huge pages where the system has them, as numpy does for
+// its own large arrays, since touching fresh pages is much of the time.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+struct FreeStorage {
+  void operator()(double* p) const { std::free(p); }
+};
+using Storage = std::unique_ptr<double, FreeStorage>;
+
+Storage new_storage(std::size_t count) {
+  const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(double);
+  if (bytes < 2 * kHugePage) return Storage(static_cast<double*>(std::malloc(bytes)));
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* const p = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+  if (p != nullptr) (void)madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+  return Storage(static_cast<double*>(p));
+}
+
 // The arrays of one run, each spectra × periods, owned until numpy takes
-// them. Uninitialised storage: every element is written before numpy sees it.
+// them.
 struct Block {
   std::string key;  // the column's curve and quantity: "median_psv", "sigma_um"
-  std::unique_ptr<double[]> values;
+  Storage values;
 };
 
 struct Computed {
@@ -194,7 +220,9 @@ std::vector<std::string> csv_columns(UnitSystem units, bool inelastic) {
 }
 
 double* add_block(Computed& out, std::string key, std::size_t size) {
-  out.blocks.push_back(Block{std::move(key), std::unique_ptr<double[]>(new double[size])});
+  Storage values = new_storage(size);
+  if (!values) throw std::bad_alloc();
+  out.blocks.push_back(Block{std::move(key), std::move(values)});
   return out.blocks.back().values.get();
 }
 
@@ -266,17 +294,20 @@ void store(const Spectrum& s, const Targets& t, std::size_t row) {
 void compute_plan(const PlanSettings& settings, const std::vector<SiteLine>& sites, Computed& out) {
   const std::size_t per_site = spectra_per_site(settings);
   out.spectra = sites.size() * per_site;
+  // The grid and the curves of this plan, which depend on no site: from a
+  // spectrum of English peak values the check accepts and a ductility of 1,
+  // which the construction always covers, so that the arrays exist even
+  // when there is no site.
   Spectrum spectrum;
   SpectrumRequest probe;
   probe.acceleration = 1;
   probe.velocity = 48;
   probe.displacement = 36;
-  probe.damping = settings.dampings.empty() ? 0.05 : settings.dampings.front();
+  probe.damping = settings.dampings.front();
   probe.inelastic = !settings.ductilities.empty();
-  // The grid and the curves of this plan, from a spectrum the construction
-  // covers at every ductility (μ = 1), so that the arrays exist even when
-  // there is no site.
-  (void)compute_spectrum(settings.units, probe, spectrum);
+  if (compute_spectrum(UnitSystem::English, probe, spectrum) != SpectrumStatus::Computed) {
+    throw std::logic_error("the grid's spectrum was not computed");
+  }
   out.periods = spectrum.periods;
   const std::size_t n = out.periods.size();
   if (out.spectra > std::numeric_limits<std::size_t>::max() / sizeof(double) / (n + 1)) throw std::bad_alloc();
@@ -308,7 +339,7 @@ py::array_t<T> owned_vector(std::vector<T>&& values) {
 
 py::array_t<double> owned_block(Block& block, std::size_t spectra, std::size_t periods) {
   double* data = block.values.release();
-  py::capsule owner(data, [](void* p) { delete[] static_cast<double*>(p); });
+  py::capsule owner(data, [](void* p) { std::free(p); });
   const auto stride = static_cast<py::ssize_t>(sizeof(double));
   return py::array_t<double>({static_cast<py::ssize_t>(spectra), static_cast<py::ssize_t>(periods)},
                              {stride * static_cast<py::ssize_t>(periods), stride}, data, owner);
@@ -337,6 +368,8 @@ py::dict design_spectra(const py::array_t<double, py::array::c_style>& accelerat
   if (in.velocity.size() != in.acceleration.size() || in.displacement.size() != in.acceleration.size()) {
     throw py::value_error("acceleration, velocity and displacement differ in length");
   }
+  // As quor-spectrum refuses a sites file of no site.
+  if (in.acceleration.empty()) refuse("no sites: the peak values are empty arrays");
   if (named) in.names = names;
   if (named && in.names.size() != in.acceleration.size()) {
     throw py::value_error("site gives " + std::to_string(in.names.size()) + " names for " +
