@@ -144,9 +144,8 @@ void check_names(const SitesInput& in, InputErrors& errors) {
       continue;
     }
     std::string lower = name;
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     const auto found = first.emplace(std::move(lower), i);
     if (found.second) continue;
     add_input_error(errors, "site at index " + std::to_string(i) + ": site " + name +
