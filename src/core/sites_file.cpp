@@ -166,9 +166,8 @@ void report_repeated_names(SitesReading& reading) {
       continue;
     }
     complain(reading, sites[order[k]].line,
-             site_and_file_name(site(order[k])) + " has the file name of the site " + quoted(site(order[first])) +
-                 " of line " + std::to_string(sites[order[first]].line) +
-                 " (file names must differ in more than letter case)");
+             repeated_site_refusal(site(order[k]), site(order[first]),
+                                   "of line " + std::to_string(sites[order[first]].line)));
   }
 }
 
@@ -183,9 +182,9 @@ void read_site(SitesReading& reading, const std::vector<std::string>& fields, st
   SiteLine site;
   site.line = line;
   site.request.site = fields[header.position[kSite]];
-  const std::string fault = site_name_fault(site.request.site);
-  bool good = fault.empty();
-  if (!good) complain(reading, line, site_and_file_name(site.request.site) + " " + fault);
+  const std::string refusal = site_name_refusal(site.request.site);
+  bool good = refusal.empty();
+  if (!good) complain(reading, line, refusal);
   double* const values[kColumnCount] = {nullptr, &site.request.acceleration, &site.request.velocity,
                                         &site.request.displacement, &site.request.damping};
   for (std::size_t column = kAcceleration; column < kColumnCount; ++column) {
@@ -249,6 +248,16 @@ void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites,
   } else if (sites.sites.empty() && errors.count == 0) {
     add_input_error(errors, source + ": no sites after the header");
   }
+}
+
+std::string site_name_refusal(std::string_view site) {
+  const std::string fault = site_name_fault(site);
+  return fault.empty() ? fault : site_and_file_name(site) + " " + fault;
+}
+
+std::string repeated_site_refusal(std::string_view site, std::string_view earlier, const std::string& earlier_place) {
+  return site_and_file_name(site) + " has the file name of the site " + quoted(earlier) + " " + earlier_place +
+         " (file names must differ in more than letter case)";
 }
 
 std::string site_name_fault(std::string_view site) {

@@ -50,6 +50,12 @@ void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites,
 // Why a site of this name cannot be taken (its file name checked), or
 // empty when it can; the reason follows the name in a message.
 std::string site_name_fault(std::string_view site);
+// The refusal of a site of this name, naming it (and its file name where
+// that differs); empty when the name can be taken.
+std::string site_name_refusal(std::string_view site);
+// The refusal of a site whose file name is an earlier site's but for
+// letter case; `earlier_place` says where that one is ("of line 3").
+std::string repeated_site_refusal(std::string_view site, std::string_view earlier, const std::string& earlier_place);
 
 }  // namespace quor
 
