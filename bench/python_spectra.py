@@ -65,11 +65,15 @@ def main():
             for row in zip(names, a, v, d):
                 f.write("%s,%r,%r,%r\n" % row)
         out = os.path.join(work, "out.csv")
-        subprocess.run([quor_spectrum, "--sites", sites, "-f", "csv", "-o", out], check=True)
+        subprocess.run([quor_spectrum, "--sites", sites, "--construction", "newmark-hall", "-f", "csv", "-o", out],
+                       check=True)
         with open(out, newline="") as f:
             rows = list(csv.reader(f))
     assert list(frame.columns) == rows[0] and len(frame) == len(rows) - 1
     for i, column in enumerate(rows[0][1:], start=1):
+        if column == "construction":
+            assert list(frame[column]) == [row[i] for row in rows[1:]]
+            continue
         wanted = np.array([float(row[i]) for row in rows[1:]])
         got = frame[column].to_numpy(dtype=np.float64)
         same = (wanted.view(np.uint64) == got.view(np.uint64)) | (np.isnan(wanted) & np.isnan(got))

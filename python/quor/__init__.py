@@ -78,24 +78,29 @@ class DesignSpectra:
     The spectra are in quor-spectrum's order: each site, at each damping
     ratio, at each ductility. Each curve (ground, median, sigma) has its
     pseudo-velocity ``<curve>_psv`` (in/sec or m/sec), pseudo-acceleration
-    ``<curve>_psa`` (g or m/sec^2) and deformation ``<curve>_sd`` (in or
-    mm). With ductilities, the median and sigma curves also have
-    ``<curve>_ry`` (the reduction factor Ry), ``<curve>_psv_y``,
-    ``<curve>_psa_y``, ``<curve>_sd_y`` (the yield values) and
+    ``<curve>_psa`` (g or m/sec^2) and ``<curve>_psa_g`` (in g: in a metric
+    run the csv's own column, in an English run the same array as
+    ``<curve>_psa``), and deformation ``<curve>_sd`` (in or mm). With
+    ductilities, the median and sigma curves also have ``<curve>_ry`` (the
+    reduction factor Ry), ``<curve>_psv_y``, ``<curve>_psa_y``,
+    ``<curve>_psa_y_g``, ``<curve>_sd_y`` (the yield values) and
     ``<curve>_um`` (the peak deformation mu * Dy); without them these are
     None.
 
     Attributes: ``periods`` (seconds, 1-D), ``site`` (each spectrum's site
     name, "" for a site of no name), ``site_index`` (each spectrum's site,
     counted from 0 in the input), ``damping``, ``ductility`` (None for
-    elastic spectra), ``units`` ("english" or "metric").
+    elastic spectra), ``units`` ("english" or "metric"), ``construction``
+    ("newmark-hall" or "velocity-factor").
     """
 
+    _CURVES = ("ground", "median", "sigma")
     _YIELD_CURVES = ("median", "sigma")
-    _YIELD_QUANTITIES = ("ry", "psv_y", "psa_y", "sd_y", "um")
+    _YIELD_QUANTITIES = ("ry", "psv_y", "psa_y", "psa_y_g", "sd_y", "um")
 
     def __init__(self, computed, names, units):
         self.units = units
+        self.construction = computed["construction"]
         self.periods = computed["periods"]
         self.site_index = computed["site_index"]
         self.damping = computed["damping"]
@@ -108,6 +113,11 @@ class DesignSpectra:
                 setattr(self, "%s_%s" % (curve, quantity), None)
         for key, array in self._arrays.items():
             setattr(self, key, array)
+        # An English run's pseudo-acceleration is in g already.
+        for curve in self._CURVES if units == "english" else ():
+            setattr(self, curve + "_psa_g", self._arrays[curve + "_psa"])
+            if self.ductility is not None and curve in self._YIELD_CURVES:
+                setattr(self, curve + "_psa_y_g", self._arrays[curve + "_psa_y"])
 
     def __len__(self):
         """The number of spectra."""
@@ -115,8 +125,8 @@ class DesignSpectra:
 
     def __repr__(self):
         kind = "inelastic" if self.ductility is not None else "elastic"
-        return "<quor.DesignSpectra: %d %s spectra at %d periods, %s units>" % (
-            len(self), kind, len(self.periods), self.units)
+        return "<quor.DesignSpectra: %d %s %s spectra at %d periods, %s units>" % (
+            len(self), kind, self.construction, len(self.periods), self.units)
 
     @property
     def columns(self):
@@ -134,26 +144,30 @@ class DesignSpectra:
         import pandas as pd
 
         count = len(self.periods)
-        table = {"site": np.repeat(np.array(self.site, dtype=object), count),
-                 "damping": np.repeat(self.damping, count)}
+        keys = {"site": np.repeat(np.array(self.site, dtype=object), count),
+                "damping": np.repeat(self.damping, count),
+                "construction": np.full(len(self) * count, self.construction, dtype=object),
+                "period_sec": np.tile(self.periods, len(self))}
         if self.ductility is not None:
-            table["ductility"] = np.repeat(self.ductility, count)
-        table["period_sec"] = np.tile(self.periods, len(self))
-        data_columns = self._columns[len(table):]
-        for column, array in zip(data_columns, self._arrays.values()):
-            table[column] = array.reshape(-1)
+            keys["ductility"] = np.repeat(self.ductility, count)
+        # The columns in the header's order; the ones after the keys are the
+        # arrays, which the module gives in that order.
+        arrays = iter(self._arrays.values())
+        table = {column: keys[column] if column in keys else next(arrays).reshape(-1) for column in self._columns}
         return pd.DataFrame(table, columns=self._columns)
 
 
 def design_spectra(acceleration, velocity, displacement, damping=0.05, ductility=None, units="english",
-                   periods=None, site=None):
+                   periods=None, site=None, construction="newmark-hall"):
     """Design spectra of one site or many, as quor-spectrum computes them.
 
     acceleration, velocity, displacement: the peak ground values, each a
     number or a 1-D array (a number applies to every site); English units:
     g, in/sec and in; metric: m/sec^2, m/sec and mm.
     damping: a damping ratio (a fraction of critical) or a list of them;
-    every site is computed at each, as quor-spectrum's -z does.
+    every site is computed at each, as quor-spectrum's -z does. Each must
+    be in the construction's range: from 0.005 to about 0.208
+    (newmark-hall) or 0.244 (velocity-factor).
     ductility: None for elastic spectra, or a ductility factor or a list of
     them (each a finite number of at least 1), as -m does.
     units: "english" or "metric".
@@ -162,6 +176,10 @@ def design_spectra(acceleration, velocity, displacement, damping=0.05, ductility
     site: None (sites of no name), or a name for one site, or a list of
     names, one for each site: 1 to 64 letters, digits, '.', '_' and '-',
     unique ignoring letter case, as in a sites file.
+    construction: how the design curves are built from the ground motion,
+    as quor-spectrum's --construction: "newmark-hall" (each region by its
+    own factor, quor-spectrum's default) or "velocity-factor" (the
+    dialogue's, every region by the velocity factor).
 
     Returns a DesignSpectra. Bad input raises ValueError with quor-spectrum's
     words (every problem of the whole input, as the program reports them;
@@ -170,8 +188,9 @@ def design_spectra(acceleration, velocity, displacement, damping=0.05, ductility
     """
     if periods is not None:
         raise ValueError("periods must be None: the spectra are computed at the 149 periods of quor's grid only")
-    if not isinstance(units, str):
-        raise TypeError("units must be a str, not %s" % type(units).__name__)
+    for name, value in (("units", units), ("construction", construction)):
+        if not isinstance(value, str):
+            raise TypeError("%s must be a str, not %s" % (name, type(value).__name__))
     peaks = [_peak_values(name, value) for name, value in
              (("acceleration", acceleration), ("velocity", velocity), ("displacement", displacement))]
     one_site = all(p.ndim == 0 for p in peaks)
@@ -185,5 +204,5 @@ def design_spectra(acceleration, velocity, displacement, damping=0.05, ductility
     ductilities = [] if ductility is None else _value_list("ductility", ductility)
     names = _site_names(site, count, one_site)
     computed = _quor.design_spectra(peaks[0], peaks[1], peaks[2], names or [], names is not None, one_site,
-                                    dampings, ductilities, ductility is not None, units)
+                                    dampings, ductilities, ductility is not None, units, construction)
     return DesignSpectra(computed, names, units)

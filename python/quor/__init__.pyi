@@ -10,6 +10,7 @@ _Array = npt.NDArray[np.float64]
 
 class DesignSpectra:
     units: str
+    construction: str
     periods: _Array
     site: List[str]
     site_index: npt.NDArray[np.uintp]
@@ -21,17 +22,22 @@ class DesignSpectra:
     ground_psa: _Array
     median_psa: _Array
     sigma_psa: _Array
+    ground_psa_g: _Array
+    median_psa_g: _Array
+    sigma_psa_g: _Array
     ground_sd: _Array
     median_sd: _Array
     sigma_sd: _Array
     median_ry: Optional[_Array]
     median_psv_y: Optional[_Array]
     median_psa_y: Optional[_Array]
+    median_psa_y_g: Optional[_Array]
     median_sd_y: Optional[_Array]
     median_um: Optional[_Array]
     sigma_ry: Optional[_Array]
     sigma_psv_y: Optional[_Array]
     sigma_psa_y: Optional[_Array]
+    sigma_psa_y_g: Optional[_Array]
     sigma_sd_y: Optional[_Array]
     sigma_um: Optional[_Array]
     def __len__(self) -> int: ...
@@ -49,4 +55,5 @@ def design_spectra(
     units: str = ...,
     periods: None = ...,
     site: Union[None, str, Sequence[str]] = ...,
+    construction: str = ...,
 ) -> DesignSpectra: ...

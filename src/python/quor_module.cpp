@@ -109,10 +109,19 @@ class OneSite : public SiteSource {
 
 [[noreturn]] void refuse(const std::string& message) { throw py::value_error(message); }
 
+std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
+
 UnitSystem read_units(const std::string& units) {
   if (units == kEnglish) return UnitSystem::English;
   if (units == kMetric) return UnitSystem::Metric;
-  refuse(std::string("units must be ") + kEnglish + " or " + kMetric + ", not \"" + printable(units) + "\"");
+  refuse(std::string("units must be ") + kEnglish + " or " + kMetric + ", not " + quoted(units));
+}
+
+Construction read_construction(const std::string& name) {
+  Construction construction = Construction::NewmarkHall;
+  if (construction_named(name, construction)) return construction;
+  refuse(std::string("construction must be ") + construction_name(Construction::NewmarkHall) + " or " +
+         construction_name(Construction::VelocityFactor) + ", not " + quoted(name));
 }
 
 // The numbers as the text of a list option, each in its shortest form
@@ -180,21 +189,29 @@ bool read_site(const SitesInput& in, std::size_t index, SiteLine& site, InputErr
   return good;
 }
 
-// The plan of every site, checked as quor-spectrum checks it; the sites
-// that pass are kept for the computation.
+// The plan of every site, checked as quor-spectrum checks it, in its
+// order: the sites' names and values, then the damping ratios once for
+// the whole input, then, when the ratios suit the construction, each
+// site's spectra. The sites whose values are finite are kept for the
+// computation.
 void check_sites(const SitesInput& in, const PlanSettings& settings, std::vector<SiteLine>& sites,
                  InputErrors& errors) {
   check_names(in, errors);
   sites.reserve(in.acceleration.size());
   SiteLine site;
   for (std::size_t i = 0; i < in.acceleration.size(); ++i) {
-    if (!read_site(in, i, site, errors)) continue;
-    OneSite source(site);
+    if (read_site(in, i, site, errors)) sites.push_back(site);
+  }
+  SitesInMemory no_site({});
+  const std::size_t before = errors.count;
+  check_plan(no_site, settings, errors);
+  if (errors.count != before) return;
+  for (const SiteLine& each : sites) {
+    OneSite source(each);
     InputErrors own;
     check_plan(source, settings, own);
-    for (const std::string& message : own.shown) add_input_error(errors, site_place(in, i) + message);
+    for (const std::string& message : own.shown) add_input_error(errors, site_place(in, each.line) + message);
     errors.count += own.count - own.shown.size();
-    sites.push_back(site);
   }
 }
 
@@ -227,66 +244,92 @@ double* add_block(Computed& out, std::string key, std::size_t size) {
   return out.blocks.back().values.get();
 }
 
-// The arrays of every curve a spectrum of this plan has, in the csv's
-// order: psv, psa and sd of each elastic curve, then the yield values of
-// each yield curve. Their order of curves is the core's.
-struct Targets {
-  std::vector<double*> psv, psa, sd;           // per elastic curve
-  std::vector<std::vector<double*>> yield;     // per yield curve: ry, psv_y, psa_y, sd_y, um
+// The quantities of the csv's columns of one curve, each with the
+// expression the csv writer uses (core/csv_format.cpp), so that the values
+// are its own to the bit. The keys follow the curve's name: "median_psv".
+enum class Quantity { PseudoVelocity, PseudoAcceleration, PseudoAccelerationInG, Deformation, Reduction, PeakDeformation };
+struct QuantityKey {
+  const char* suffix;
+  Quantity quantity;
 };
+// Metric runs give the pseudo-acceleration in m/sec² and in g, as the csv does.
+constexpr QuantityKey kEnglishElastic[] = {
+    {"_psv", Quantity::PseudoVelocity}, {"_psa", Quantity::PseudoAcceleration}, {"_sd", Quantity::Deformation}};
+constexpr QuantityKey kMetricElastic[] = {{"_psv", Quantity::PseudoVelocity},
+                                          {"_psa", Quantity::PseudoAcceleration},
+                                          {"_psa_g", Quantity::PseudoAccelerationInG},
+                                          {"_sd", Quantity::Deformation}};
+constexpr QuantityKey kEnglishYield[] = {{"_ry", Quantity::Reduction},
+                                         {"_psv_y", Quantity::PseudoVelocity},
+                                         {"_psa_y", Quantity::PseudoAcceleration},
+                                         {"_sd_y", Quantity::Deformation},
+                                         {"_um", Quantity::PeakDeformation}};
+constexpr QuantityKey kMetricYield[] = {{"_ry", Quantity::Reduction},
+                                        {"_psv_y", Quantity::PseudoVelocity},
+                                        {"_psa_y", Quantity::PseudoAcceleration},
+                                        {"_psa_y_g", Quantity::PseudoAccelerationInG},
+                                        {"_sd_y", Quantity::Deformation},
+                                        {"_um", Quantity::PeakDeformation}};
 
-Targets make_blocks(Computed& out, const Spectrum& first, std::size_t size) {
-  Targets t;
-  const char* const elastic_quantities[] = {"_psv", "_psa", "_sd"};
-  std::vector<double*>* const elastic_targets[] = {&t.psv, &t.psa, &t.sd};
-  for (std::size_t q = 0; q < 3; ++q) {
-    for (const Curve& curve : first.curves) {
-      if (curve.kind != CurveKind::Yield) elastic_targets[q]->push_back(add_block(out, curve.name + elastic_quantities[q], size));
-    }
-  }
-  for (const Curve& curve : first.curves) {
-    if (curve.kind != CurveKind::Yield) continue;
-    t.yield.emplace_back();
-    for (const char* quantity : {"_ry", "_psv_y", "_psa_y", "_sd_y", "_um"}) {
-      t.yield.back().push_back(add_block(out, curve.name + quantity, size));
-    }
-  }
-  return t;
+template <std::size_t N>
+std::vector<QuantityKey> key_list(const QuantityKey (&keys)[N]) {
+  return std::vector<QuantityKey>(std::begin(keys), std::end(keys));
 }
 
-// One computed spectrum's values at row `row` of every array, with the
-// expressions of the csv writer.
-void store(const Spectrum& s, const Targets& t, std::size_t row) {
-  const UnitSystem units = spectrum_units(s);
+std::vector<QuantityKey> elastic_keys(UnitSystem units) {
+  return units == UnitSystem::English ? key_list(kEnglishElastic) : key_list(kMetricElastic);
+}
+
+std::vector<QuantityKey> yield_keys(UnitSystem units) {
+  return units == UnitSystem::English ? key_list(kEnglishYield) : key_list(kMetricYield);
+}
+
+double quantity_of(const Spectrum& s, const Curve& curve, Quantity quantity, std::size_t row) {
+  switch (quantity) {
+    case Quantity::PseudoVelocity: return curve.psv[row];
+    case Quantity::PseudoAcceleration: return curve_psa(s, curve, row);
+    case Quantity::PseudoAccelerationInG: return curve_psa_per_sec2(s, curve, row) / per_sec2_per_g(s.motion.units);
+    case Quantity::Deformation: return curve_sd(s, curve, row);
+    case Quantity::Reduction: return curve.reduction[row];
+    default: return curve.ductility.ductility * curve_sd(s, curve, row);
+  }
+}
+
+// One array to fill: a quantity of the curve at `curve` in a spectrum's
+// list of curves.
+struct Target {
+  std::size_t curve;
+  Quantity quantity;
+  double* values;
+};
+
+// The arrays of every curve a spectrum of this plan has, in the csv's
+// order: each quantity of the elastic curves, then the yield values of
+// each yield curve. Their order of curves is the core's.
+std::vector<Target> make_blocks(Computed& out, UnitSystem units, const std::vector<Curve>& curves, std::size_t size) {
+  std::vector<Target> targets;
+  const auto add = [&](std::size_t c, const QuantityKey& key) {
+    targets.push_back(Target{c, key.quantity, add_block(out, curves[c].name + key.suffix, size)});
+  };
+  for (const QuantityKey& key : elastic_keys(units)) {
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+      if (curves[c].kind != CurveKind::Yield) add(c, key);
+    }
+  }
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    if (curves[c].kind != CurveKind::Yield) continue;
+    for (const QuantityKey& key : yield_keys(units)) add(c, key);
+  }
+  return targets;
+}
+
+// One computed spectrum's values at row `row` of every array.
+void store(const Spectrum& s, const std::vector<Target>& targets, std::size_t row) {
   const std::size_t n = s.periods.size();
-  const std::size_t at = row * n;
-  std::size_t elastic = 0, yield = 0;
-  for (const Curve& curve : s.curves) {
-    if (curve.kind == CurveKind::Yield) {
-      double* const* y = t.yield[yield++].data();
-      for (std::size_t i = 0; i < n; ++i) {
-        const double period = s.periods[i];
-        const double psv = curve.psv[i];
-        const double dy = deformation(units, psv, period);
-        y[0][at + i] = curve.reduction[i];
-        y[1][at + i] = psv;
-        y[2][at + i] = pseudo_acceleration(units, psv, period);
-        y[3][at + i] = dy;
-        y[4][at + i] = curve.ductility.ductility * dy;
-      }
-      continue;
-    }
-    double* const psv_out = t.psv[elastic] + at;
-    double* const psa_out = t.psa[elastic] + at;
-    double* const sd_out = t.sd[elastic] + at;
-    ++elastic;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double period = s.periods[i];
-      const double psv = curve.psv[i];
-      psv_out[i] = psv;
-      psa_out[i] = pseudo_acceleration(units, psv, period);
-      sd_out[i] = deformation(units, psv, period);
-    }
+  for (const Target& target : targets) {
+    const Curve& curve = s.curves[target.curve];
+    double* const out = target.values + row * n;
+    for (std::size_t i = 0; i < n; ++i) out[i] = quantity_of(s, curve, target.quantity, i);
   }
 }
 
@@ -305,6 +348,7 @@ void compute_plan(const PlanSettings& settings, const std::vector<SiteLine>& sit
   probe.velocity = 48;
   probe.displacement = 36;
   probe.damping = settings.dampings.front();
+  probe.construction = settings.construction;
   probe.inelastic = !settings.ductilities.empty();
   if (compute_spectrum(UnitSystem::English, probe, spectrum) != SpectrumStatus::Computed) {
     throw std::logic_error("the grid's spectrum was not computed");
@@ -312,7 +356,7 @@ void compute_plan(const PlanSettings& settings, const std::vector<SiteLine>& sit
   out.periods = spectrum.periods;
   const std::size_t n = out.periods.size();
   if (out.spectra > std::numeric_limits<std::size_t>::max() / sizeof(double) / (n + 1)) throw std::bad_alloc();
-  const Targets targets = make_blocks(out, spectrum, out.spectra * n);
+  const std::vector<Target> targets = make_blocks(out, settings.units, spectrum.curves, out.spectra * n);
   out.site_of.reserve(out.spectra);
   out.damping.reserve(out.spectra);
   out.ductility.reserve(settings.ductilities.empty() ? 0 : out.spectra);
@@ -356,11 +400,12 @@ py::dict design_spectra(const py::array_t<double, py::array::c_style>& accelerat
                         const py::array_t<double, py::array::c_style>& displacement,
                         const std::vector<std::string>& names, bool named, bool one_site,
                         const std::vector<double>& dampings, const std::vector<double>& ductilities,
-                        bool inelastic, const std::string& units) {
+                        bool inelastic, const std::string& units, const std::string& construction) {
   PlanSettings settings;
   settings.units = read_units(units);
+  settings.construction = read_construction(construction);
   std::string error;
-  if (!read_value_list(list_text(dampings), "damping ratio", settings.dampings, error)) refuse(error);
+  if (!read_damping_list(list_text(dampings), settings.dampings, error)) refuse(error);
   if (inelastic && !read_ductility_list(list_text(ductilities), settings.ductilities, error)) refuse(error);
   SitesInput in;
   in.acceleration = copied(acceleration);
@@ -397,6 +442,7 @@ py::dict design_spectra(const py::array_t<double, py::array::c_style>& accelerat
   result["site_index"] = owned_vector(std::move(out.site_of));
   result["damping"] = owned_vector(std::move(out.damping));
   result["ductility"] = inelastic ? py::object(owned_vector(std::move(out.ductility))) : py::object(py::none());
+  result["construction"] = construction_name(settings.construction);
   result["columns"] = csv_columns(settings.units, inelastic);
   result["blocks"] = blocks;
   return result;
@@ -410,6 +456,6 @@ PYBIND11_MODULE(_quor, module) {
   module.doc() = "The exact core of quor; use the quor package, which checks the arguments' types.";
   module.def("design_spectra", &quor::design_spectra, py::arg("acceleration"), py::arg("velocity"),
              py::arg("displacement"), py::arg("names"), py::arg("named"), py::arg("one_site"), py::arg("dampings"),
-             py::arg("ductilities"), py::arg("inelastic"), py::arg("units"),
+             py::arg("ductilities"), py::arg("inelastic"), py::arg("units"), py::arg("construction"),
              "Every spectrum of the plan as numpy arrays; ValueError with quor-spectrum's words for bad input.");
 }

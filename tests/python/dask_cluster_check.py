@@ -27,7 +27,7 @@ def same_bits(left, right):
         return False
     for column in left.columns:
         a, b = left[column].to_numpy(), right[column].to_numpy()
-        if column == "site":
+        if column in ("site", "construction"):
             if list(a) != list(b):
                 return False
         elif not np.array_equal(a.astype(np.float64).view(np.uint64), b.astype(np.float64).view(np.uint64)):
@@ -43,7 +43,7 @@ def main():
     import quor.dask
 
     items = made_up_items(20)
-    options = dict(damping=[0.02, 0.05], ductility=[1, 2.5])
+    options = dict(damping=[0.02, 0.05], ductility=[1, 2.5], construction="velocity-factor")
     alone = pd.concat([quor.design_spectra(**item, **options).to_pandas() for item in items], ignore_index=True)
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
                       dashboard_address=None) as cluster, Client(cluster) as client:

@@ -49,12 +49,15 @@ def bits(values):
     return out
 
 
+TEXT_COLUMNS = ("site", "construction")
+
+
 def assert_frame_is_csv(frame, header, rows):
     assert list(frame.columns) == header
     assert len(frame) == len(rows)
     for i, column in enumerate(header):
         texts = [row[i] for row in rows]
-        if column == "site":
+        if column in TEXT_COLUMNS:
             assert list(frame[column]) == texts
             continue
         wanted = bits([float(t) for t in texts])
@@ -85,46 +88,88 @@ TABLES = [
      dict(acceleration=9.81, velocity=1.2, displacement=900, units="metric", damping=[0.02, 0.05, 0.1])),
     (["-a", "0.5", "-v", "30", "-d", "20", "-m", "1,2,4", "-z", "0.07"], None,
      dict(acceleration=0.5, velocity=30, displacement=20, ductility=[1, 2, 4], damping=0.07)),
-    # Zero damping: infinite factors, so inf and nan in the table.
-    (["-a", "1", "-v", "48", "-d", "36", "-z", "0,0.2"], None,
-     dict(acceleration=1, velocity=48, displacement=36, damping=[0, 0.2])),
+    # The lowest damping ratio either construction takes, and one near
+    # newmark-hall's highest.
+    (["-a", "1", "-v", "48", "-d", "36", "-z", "0.005,0.2"], None,
+     dict(acceleration=1, velocity=48, displacement=36, damping=[0.005, 0.2])),
     (["-z", "0.02,0.05", "-m", "1.5,3"], SITES, dict(sites_arrays(SITES), damping=[0.02, 0.05], ductility=[1.5, 3])),
     (["-z", "0.05,0.1"], SITES, dict(sites_arrays(SITES), damping=np.array([0.05, 0.1]))),
     (["--units", "metric", "-m", "2"], SITES_METRIC, dict(sites_arrays(SITES_METRIC), units="metric", ductility=2)),
 ]
 
 
+CONSTRUCTIONS = ["newmark-hall", "velocity-factor"]
+
+
+@pytest.mark.parametrize("construction", CONSTRUCTIONS)
 @pytest.mark.parametrize("args,sites,kwargs", TABLES)
-def test_frame_is_quor_spectrum_csv(args, sites, kwargs, tmp_path):
-    header, rows = cli_table(args, sites, tmp_path)
-    result = quor.design_spectra(**kwargs)
+def test_frame_is_quor_spectrum_csv(args, sites, kwargs, construction, tmp_path):
+    header, rows = cli_table(args + ["--construction", construction], sites, tmp_path)
+    result = quor.design_spectra(**kwargs, construction=construction)
+    assert result.construction == construction
     assert_frame_is_csv(result.to_pandas(), header, rows)
 
 
-def test_arrays_are_the_frames_columns_and_numpy_owns_no_copy():
-    result = quor.design_spectra([1, 0.5], [48, 30], [36, 20], damping=[0.02, 0.05], ductility=[2])
+def test_the_default_construction_is_quor_spectrums_for_a_csv():
+    header, rows = cli_table(CLI_SITE, None, None)
+    assert_frame_is_csv(quor.design_spectra(**ONE_SITE).to_pandas(), header, rows)
+
+
+def test_the_constructions_differ():
+    # The two constructions amplify the acceleration region by different
+    # factors, so a table that came out the same for both would mean the
+    # construction never reached the core.
+    spectra = [quor.design_spectra(**ONE_SITE, construction=c) for c in CONSTRUCTIONS]
+    assert not np.array_equal(spectra[0].median_psv, spectra[1].median_psv)
+    assert np.array_equal(spectra[0].ground_psv, spectra[1].ground_psv)
+
+
+# Each array's column in the frame, by the quantity after the curve's name.
+COLUMN_OF = {
+    "english": {"psv": "psv_in_sec", "psa": "psa_g", "sd": "sd_in", "psv_y": "psv_y_in_sec", "psa_y": "psa_y_g",
+                "sd_y": "sd_y_in", "um": "um_in", "ry": "ry"},
+    "metric": {"psv": "psv_m_sec", "psa": "psa_m_sec2", "psa_g": "psa_g", "sd": "sd_mm", "psv_y": "psv_y_m_sec",
+               "psa_y": "psa_y_m_sec2", "psa_y_g": "psa_y_g", "sd_y": "sd_y_mm", "um": "um_mm", "ry": "ry"},
+}
+
+
+@pytest.mark.parametrize("units,peaks", [("english", ([1, 0.5], [48, 30], [36, 20])),
+                                         ("metric", ([9.81, 3.3], [1.2, 0.41], [900, 275]))])
+def test_arrays_are_the_frames_columns_and_numpy_owns_no_copy(units, peaks):
+    result = quor.design_spectra(*peaks, damping=[0.02, 0.05], ductility=[2], units=units)
     assert result.median_psv.shape == (4, 149) and result.sigma_um.shape == (4, 149)
     assert list(result.damping) == [0.02, 0.05, 0.02, 0.05]
     assert list(result.site_index) == [0, 0, 1, 1]
     frame = result.to_pandas()
-    units = {"psv": "psv_in_sec", "psa": "psa_g", "sd": "sd_in", "psv_y": "psv_y_in_sec", "psa_y": "psa_y_g",
-             "sd_y": "sd_y_in", "um": "um_in", "ry": "ry"}
+    assert len(result.arrays()) == len(frame.columns) - 5  # all but site, damping, construction, ductility, period
     for key, array in result.arrays().items():
         curve, quantity = key.split("_", 1)
-        column = frame[curve + "_" + units[quantity]].to_numpy()
+        column = frame[curve + "_" + COLUMN_OF[units][quantity]].to_numpy()
         assert (bits(column) == bits(array.reshape(-1))).all(), key
         # numpy holds the module's own buffer, freed with the array.
         assert array.base is not None and type(array.base).__name__ == "PyCapsule"
-    # Pseudo-acceleration in g by the formula coded here: 2*pi*psv/T/386.
-    psa = (result.median_psv * (2 * math.pi)) / result.periods / 386
-    assert np.array_equal(psa, result.median_psa)
+    # Pseudo-acceleration in g by the formula coded here: 2*pi*psv/T over
+    # g in the run's length per sec^2; an English run's is its psa itself.
+    g = {"english": 386, "metric": 9.80665}[units]
+    for curve, y in (("median", ""), ("sigma", "_y")):
+        psv = getattr(result, curve + "_psv" + y)
+        psa_g = (psv * (2 * math.pi)) / result.periods / g
+        assert np.array_equal(psa_g, getattr(result, curve + "_psa" + y + "_g")), curve + y
     elastic = quor.design_spectra(1, 48, 36)
-    assert elastic.median_ry is None and elastic.ductility is None
+    assert elastic.median_ry is None and elastic.median_psa_y_g is None and elastic.ductility is None
 
 
 # (design_spectra's arguments, quor-spectrum's arguments, its sites file or None)
 REFUSALS = [
     (dict(damping=[0.05, 0.05]), ["-z", "0.05,0.05"], None),
+    # Outside each construction's range of damping ratios: 0 and below, and
+    # above its highest, with the hint for a percentage.
+    (dict(damping=0), ["-z", "0"], None),
+    (dict(damping=[0.05, -0.02, 0.0049]), ["-z", "0.05,-0.02,0.0049"], None),
+    (dict(damping=[0.21, 5]), ["-z", "0.21,5"], None),
+    (dict(damping=[0.21, 0.25], construction="velocity-factor"),
+     ["-z", "0.21,0.25", "--construction", "velocity-factor"], None),
+    (dict(construction="Newmark-Hall"), ["--construction", "Newmark-Hall"], None),
     (dict(damping=float("nan")), ["-z", "nan"], None),
     (dict(damping=[0.05, float("inf")]), ["-z", "0.05,inf"], None),
     (dict(damping=[]), ["-z", ""], None),
@@ -140,8 +185,13 @@ REFUSALS = [
      "site,acceleration,velocity,displacement\nA,1,48,36\nB,1,1,1000\n"),
     (dict(acceleration=[1, float("nan")], velocity=[48, float("inf")], displacement=[36, 36], site=["A", "B"]), [],
      "site,acceleration,velocity,displacement\nA,1,48,36\nB,nan,inf,36\n"),
-    (dict(acceleration=[1, 1], velocity=[48, 48], displacement=[36, 36], site=["A", "b c"]), [],
-     "site,acceleration,velocity,displacement\nA,1,48,36\nb c,1,48,36\n"),
+    (dict(acceleration=[1, 1], velocity=[48, 48], displacement=[36, 36], site=["A", "b/c"]), [],
+     "site,acceleration,velocity,displacement\nA,1,48,36\nb/c,1,48,36\n"),
+    (dict(acceleration=[1, 1], velocity=[48, 48], displacement=[36, 36], site=["A", "nul.txt"]), [],
+     "site,acceleration,velocity,displacement\nA,1,48,36\nnul.txt,1,48,36\n"),
+    # A ratio no site can take is told once, not for every site.
+    (dict(acceleration=[1, 1], velocity=[48, 48], displacement=[36, 36], site=["A", "B"], damping=0), ["-z", "0"],
+     "site,acceleration,velocity,displacement\nA,1,48,36\nB,1,48,36\n"),
 ]
 ONE_SITE = dict(acceleration=1, velocity=48, displacement=36)
 CLI_SITE = ["-a", "1", "-v", "48", "-d", "36"]
@@ -153,7 +203,7 @@ def without_place(message):
     message = re.sub(r"^quor-spectrum: ", "", message)
     message = re.sub(r"^\S+ line \d+: ", "", message)
     message = re.sub(r"^site at index \d+: ", "", message)
-    return re.sub(r"^(-[zm]: |--(?=units))", "", message)
+    return re.sub(r"^(-[zm]: |--(?=units|construction))", "", message)
 
 
 @pytest.mark.parametrize("kwargs,args,sites", REFUSALS)
@@ -175,9 +225,22 @@ def test_refusals_name_the_site_and_all_are_reported():
     assert lines[0].startswith("site at index 0: input error: cross-over periods")
     assert lines[19].startswith("site at index 19: ")
     assert lines[20] == "... and 10 more errors"
-    with pytest.raises(ValueError, match=r"^site at index 2: site a repeats the site at index 0 "
-                                         r"\(names must differ in more than letter case\)$"):
-        quor.design_spectra([1, 1, 1], [48, 48, 48], [36, 36, 36], site=["A", "B", "a"])
+
+
+def test_a_repeated_name_is_refused_at_its_index(tmp_path):
+    # quor-spectrum's message, its lines of the sites file as indices.
+    names = ["A", "B c", "a", "b_C"]
+    sites = "site,acceleration,velocity,displacement\n" + "".join("%s,1,48,36\n" % n for n in names)
+    status, _, err = run_cli(["-f", "csv"], sites, tmp_path)
+    assert status == 1, err
+    index = lambda line: str(int(line) - 2)
+    wanted = [re.sub(r" of line (\d+) ", lambda m: " at index %s " % index(m.group(1)),
+                     re.sub(r"^quor-spectrum: \S+ line (\d+): ", lambda m: "site at index %s: " % index(m.group(1)), line))
+              for line in err.splitlines()]
+    assert len(wanted) == 2 and "at index 0 (file names must differ" in wanted[0], wanted
+    with pytest.raises(ValueError) as refused:
+        quor.design_spectra([1] * 4, [48] * 4, [36] * 4, site=names)
+    assert str(refused.value).splitlines() == wanted
 
 
 @pytest.mark.parametrize("kwargs,error", [
@@ -189,6 +252,7 @@ def test_refusals_name_the_site_and_all_are_reported():
     (dict(acceleration=1 + 2j), TypeError),
     (dict(damping="0.05"), TypeError),
     (dict(units=None), TypeError),
+    (dict(construction=None), TypeError),
     (dict(site=["A", "B"]), ValueError),
     (dict(site=[1]), TypeError),
     (dict(periods=[0.1, 1.0]), ValueError),
@@ -230,6 +294,8 @@ def test_fuzz_raises_only_value_or_type_errors():
             kwargs["ductility"] = random_value(r)
         if r.random() < 0.2:
             kwargs["units"] = r.choice(["english", "metric", "", "Metric", None, 3, "\xff\n"])
+        if r.random() < 0.2:
+            kwargs["construction"] = r.choice(CONSTRUCTIONS + ["", "newmark_hall", b"newmark-hall"])
         if r.random() < 0.2:
             kwargs["site"] = r.choice([None, "A", ["A"], ["A", "a"], ["", "x y"], [1], "AB"])
         try:
