@@ -8,7 +8,7 @@ command -v apt-cache >/dev/null || { echo "skipped: no apt-cache to look the pac
 fail() { echo "FAILED: $*"; exit 1; }
 
 union=()
-for purpose in build test package windows web bench checks; do
+for purpose in build test python package windows web bench checks; do
   mapfile -t listed < <("$setup" --list "$purpose")
   [ ${#listed[@]} -gt 0 ] || fail "$purpose lists no packages"
   union+=("${listed[@]}")

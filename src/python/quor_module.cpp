@@ -1,0 +1,461 @@
+// quor._quor: the core's design spectra for Python. The Python package
+// (python/quor/__init__.py) checks the types and shapes of the arguments;
+// this module reads the lists and the units as quor-spectrum reads its
+// options, checks the sites and the whole plan with the core, and computes
+// every spectrum into arrays that numpy takes over without a copy. The
+// computation runs with the GIL released, on inputs copied out of Python
+// objects first.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/csv_fields.h"
+#include "core/csv_format.h"
+#include "core/input_errors.h"
+#include "core/printable.h"
+#include "core/shortest_number.h"
+#include "core/sites_file.h"
+#include "core/spectrum.h"
+#include "core/spectrum_formats.h"
+#include "core/spectrum_plan.h"
+#include "core/spectrum_values.h"
+
+namespace py = pybind11;
+
+namespace quor {
+
+namespace {
+
+constexpr const char* kEnglish = "english";
+constexpr const char* kMetric = "metric";
+constexpr const char* kCsv = "csv";
+
+// The sites as the caller gave them, copied out of the Python objects.
+struct SitesInput {
+  std::vector<double> acceleration, velocity, displacement;
+  std::vector<std::string> names;  // empty: the sites have no names
+  bool one_site = false;           // scalars: one site of no place, as -a, -v and -d give
+};
+
+// Storage of an array that numpy takes over and frees with free():
+// uninitialised, since every element is written before numpy sees it, and
+// a large one in huge pages where the system has them, as numpy does for
+// its own large arrays, since touching fresh pages is much of the time.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+struct FreeStorage {
+  void operator()(double* p) const { std::free(p); }
+};
+using Storage = std::unique_ptr<double, FreeStorage>;
+
+Storage new_storage(std::size_t count) {
+  const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(double);
+  if (bytes < 2 * kHugePage) return Storage(static_cast<double*>(std::malloc(bytes)));
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* const p = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+  if (p != nullptr) (void)madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+  return Storage(static_cast<double*>(p));
+}
+
+// The arrays of one run, each spectra × periods, owned until numpy takes
+// them.
+struct Block {
+  std::string key;  // the column's curve and quantity: "median_psv", "sigma_um"
+  Storage values;
+};
+
+struct Computed {
+  std::size_t spectra = 0;
+  std::vector<double> periods;
+  std::vector<std::size_t> site_of;  // each spectrum's site, by index
+  std::vector<double> damping, ductility;
+  std::vector<Block> blocks;  // in the order of the csv's columns
+};
+
+// One site at a time for the plan's check, so that each message is given
+// the place of its site in the caller's arrays.
+class OneSite : public SiteSource {
+ public:
+  explicit OneSite(const SiteLine& site) : site_(site) {}
+  bool next(SiteLine& site) override {
+    if (given_) return false;
+    site = site_;
+    given_ = true;
+    return true;
+  }
+  void rewind() override { given_ = false; }
+
+ private:
+  const SiteLine& site_;
+  bool given_ = false;
+};
+
+[[noreturn]] void refuse(const std::string& message) { throw py::value_error(message); }
+
+std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
+
+UnitSystem read_units(const std::string& units) {
+  if (units == kEnglish) return UnitSystem::English;
+  if (units == kMetric) return UnitSystem::Metric;
+  refuse(std::string("units must be ") + kEnglish + " or " + kMetric + ", not " + quoted(units));
+}
+
+Construction read_construction(const std::string& name) {
+  Construction construction = Construction::NewmarkHall;
+  if (construction_named(name, construction)) return construction;
+  refuse(std::string("construction must be ") + construction_name(Construction::NewmarkHall) + " or " +
+         construction_name(Construction::VelocityFactor) + ", not " + quoted(name));
+}
+
+// The numbers as the text of a list option, each in its shortest form
+// (which reads back as the same double), so that the plan's reader refuses
+// them with quor-spectrum's words.
+std::string list_text(const std::vector<double>& values) {
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ',';
+    append_shortest(text, values[i]);
+  }
+  return text;
+}
+
+// "site A: ", "site at index 3: ", or nothing for one site of no place.
+std::string site_place(const SitesInput& in, std::size_t index) {
+  if (in.one_site && in.names.empty()) return "";
+  if (!in.names.empty()) return "site " + in.names[index] + ": ";
+  return "site at index " + std::to_string(index) + ": ";
+}
+
+// Names fit to be file names and unique ignoring letter case, as in a
+// sites file.
+void check_names(const SitesInput& in, InputErrors& errors) {
+  std::unordered_map<std::string, std::size_t> first;
+  for (std::size_t i = 0; i < in.names.size(); ++i) {
+    const std::string& name = in.names[i];
+    const std::string refusal = site_name_refusal(name);
+    if (!refusal.empty()) {
+      add_input_error(errors, "site at index " + std::to_string(i) + ": " + refusal);
+      continue;
+    }
+    std::string lower = site_file_name(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const auto found = first.emplace(std::move(lower), i);
+    if (found.second) continue;
+    add_input_error(errors, "site at index " + std::to_string(i) + ": " +
+                                repeated_site_refusal(name, in.names[found.first->second],
+                                                      "at index " + std::to_string(found.first->second)));
+  }
+}
+
+// A site whose peak values are all finite, or false with each one that is
+// not named in `errors`, in the words of a sites file.
+bool read_site(const SitesInput& in, std::size_t index, SiteLine& site, InputErrors& errors) {
+  site.request = SpectrumRequest{};
+  site.line = index;
+  if (!in.names.empty()) site.request.site = in.names[index];
+  const std::pair<const char*, double> values[] = {{"acceleration", in.acceleration[index]},
+                                                   {"velocity", in.velocity[index]},
+                                                   {"displacement", in.displacement[index]}};
+  bool good = true;
+  for (const auto& value : values) {
+    if (std::isfinite(value.second)) continue;
+    std::vector<double> unused;
+    std::string error;
+    (void)read_list_item(shortest(value.second), value.first, unused, error);
+    add_input_error(errors, site_place(in, index) + error);
+    good = false;
+  }
+  site.request.acceleration = in.acceleration[index];
+  site.request.velocity = in.velocity[index];
+  site.request.displacement = in.displacement[index];
+  return good;
+}
+
+// The plan of every site, checked as quor-spectrum checks it, in its
+// order: the sites' names and values, then the damping ratios once for
+// the whole input, then, when the ratios suit the construction, each
+// site's spectra. The sites whose values are finite are kept for the
+// computation.
+void check_sites(const SitesInput& in, const PlanSettings& settings, std::vector<SiteLine>& sites,
+                 InputErrors& errors) {
+  check_names(in, errors);
+  sites.reserve(in.acceleration.size());
+  SiteLine site;
+  for (std::size_t i = 0; i < in.acceleration.size(); ++i) {
+    if (read_site(in, i, site, errors)) sites.push_back(site);
+  }
+  SitesInMemory no_site({});
+  const std::size_t before = errors.count;
+  check_plan(no_site, settings, errors);
+  if (errors.count != before) return;
+  for (const SiteLine& each : sites) {
+    OneSite source(each);
+    InputErrors own;
+    check_plan(source, settings, own);
+    for (const std::string& message : own.shown) add_input_error(errors, site_place(in, each.line) + message);
+    errors.count += own.count - own.shown.size();
+  }
+}
+
+std::string error_text(const InputErrors& errors) {
+  std::string text;
+  for (const std::string& message : errors.shown) text += (text.empty() ? "" : "\n") + message;
+  if (errors.count > errors.shown.size()) {
+    text += "\n... and " + std::to_string(errors.count - errors.shown.size()) + " more errors";
+  }
+  return text;
+}
+
+// The csv's column names, from the core's writer: the header it writes
+// for a table of no spectrum.
+std::vector<std::string> csv_columns(UnitSystem units, bool inelastic) {
+  FormatSettings settings;
+  settings.units = units;
+  settings.inelastic = inelastic;
+  const std::string header = formatted_spectra(*find_spectrum_format(kCsv), settings, {});
+  std::vector<std::string> columns;
+  std::string error;
+  (void)split_csv_fields(header.substr(0, header.find('\n')), CsvBlanks::Kept, columns, error);
+  return columns;
+}
+
+double* add_block(Computed& out, std::string key, std::size_t size) {
+  Storage values = new_storage(size);
+  if (!values) throw std::bad_alloc();
+  out.blocks.push_back(Block{std::move(key), std::move(values)});
+  return out.blocks.back().values.get();
+}
+
+// The quantities of the csv's columns of one curve, each with the
+// expression the csv writer uses (core/csv_format.cpp), so that the values
+// are its own to the bit. The keys follow the curve's name: "median_psv".
+enum class Quantity { PseudoVelocity, PseudoAcceleration, PseudoAccelerationInG, Deformation, Reduction, PeakDeformation };
+struct QuantityKey {
+  const char* suffix;
+  Quantity quantity;
+};
+// Metric runs give the pseudo-acceleration in m/sec² and in g, as the csv does.
+constexpr QuantityKey kEnglishElastic[] = {
+    {"_psv", Quantity::PseudoVelocity}, {"_psa", Quantity::PseudoAcceleration}, {"_sd", Quantity::Deformation}};
+constexpr QuantityKey kMetricElastic[] = {{"_psv", Quantity::PseudoVelocity},
+                                          {"_psa", Quantity::PseudoAcceleration},
+                                          {"_psa_g", Quantity::PseudoAccelerationInG},
+                                          {"_sd", Quantity::Deformation}};
+constexpr QuantityKey kEnglishYield[] = {{"_ry", Quantity::Reduction},
+                                         {"_psv_y", Quantity::PseudoVelocity},
+                                         {"_psa_y", Quantity::PseudoAcceleration},
+                                         {"_sd_y", Quantity::Deformation},
+                                         {"_um", Quantity::PeakDeformation}};
+constexpr QuantityKey kMetricYield[] = {{"_ry", Quantity::Reduction},
+                                        {"_psv_y", Quantity::PseudoVelocity},
+                                        {"_psa_y", Quantity::PseudoAcceleration},
+                                        {"_psa_y_g", Quantity::PseudoAccelerationInG},
+                                        {"_sd_y", Quantity::Deformation},
+                                        {"_um", Quantity::PeakDeformation}};
+
+template <std::size_t N>
+std::vector<QuantityKey> key_list(const QuantityKey (&keys)[N]) {
+  return std::vector<QuantityKey>(std::begin(keys), std::end(keys));
+}
+
+std::vector<QuantityKey> elastic_keys(UnitSystem units) {
+  return units == UnitSystem::English ? key_list(kEnglishElastic) : key_list(kMetricElastic);
+}
+
+std::vector<QuantityKey> yield_keys(UnitSystem units) {
+  return units == UnitSystem::English ? key_list(kEnglishYield) : key_list(kMetricYield);
+}
+
+double quantity_of(const Spectrum& s, const Curve& curve, Quantity quantity, std::size_t row) {
+  switch (quantity) {
+    case Quantity::PseudoVelocity: return curve.psv[row];
+    case Quantity::PseudoAcceleration: return curve_psa(s, curve, row);
+    case Quantity::PseudoAccelerationInG: return curve_psa_per_sec2(s, curve, row) / per_sec2_per_g(s.motion.units);
+    case Quantity::Deformation: return curve_sd(s, curve, row);
+    case Quantity::Reduction: return curve.reduction[row];
+    default: return curve.ductility.ductility * curve_sd(s, curve, row);
+  }
+}
+
+// One array to fill: a quantity of the curve at `curve` in a spectrum's
+// list of curves.
+struct Target {
+  std::size_t curve;
+  Quantity quantity;
+  double* values;
+};
+
+// The arrays of every curve a spectrum of this plan has, in the csv's
+// order: each quantity of the elastic curves, then the yield values of
+// each yield curve. Their order of curves is the core's.
+std::vector<Target> make_blocks(Computed& out, UnitSystem units, const std::vector<Curve>& curves, std::size_t size) {
+  std::vector<Target> targets;
+  const auto add = [&](std::size_t c, const QuantityKey& key) {
+    targets.push_back(Target{c, key.quantity, add_block(out, curves[c].name + key.suffix, size)});
+  };
+  for (const QuantityKey& key : elastic_keys(units)) {
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+      if (curves[c].kind != CurveKind::Yield) add(c, key);
+    }
+  }
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    if (curves[c].kind != CurveKind::Yield) continue;
+    for (const QuantityKey& key : yield_keys(units)) add(c, key);
+  }
+  return targets;
+}
+
+// One computed spectrum's values at row `row` of every array.
+void store(const Spectrum& s, const std::vector<Target>& targets, std::size_t row) {
+  const std::size_t n = s.periods.size();
+  for (const Target& target : targets) {
+    const Curve& curve = s.curves[target.curve];
+    double* const out = target.values + row * n;
+    for (std::size_t i = 0; i < n; ++i) out[i] = quantity_of(s, curve, target.quantity, i);
+  }
+}
+
+// Every spectrum of the plan, in quor-spectrum's order: each site at each
+// damping ratio at each ductility.
+void compute_plan(const PlanSettings& settings, const std::vector<SiteLine>& sites, Computed& out) {
+  const std::size_t per_site = spectra_per_site(settings);
+  out.spectra = sites.size() * per_site;
+  // The grid and the curves of this plan, which depend on no site: from a
+  // spectrum of English peak values the check accepts and a ductility of 1,
+  // which the construction always covers, so that the arrays exist even
+  // when there is no site.
+  Spectrum spectrum;
+  SpectrumRequest probe;
+  probe.acceleration = 1;
+  probe.velocity = 48;
+  probe.displacement = 36;
+  probe.damping = settings.dampings.front();
+  probe.construction = settings.construction;
+  probe.inelastic = !settings.ductilities.empty();
+  if (compute_spectrum(UnitSystem::English, probe, spectrum) != SpectrumStatus::Computed) {
+    throw std::logic_error("the grid's spectrum was not computed");
+  }
+  out.periods = spectrum.periods;
+  const std::size_t n = out.periods.size();
+  if (out.spectra > std::numeric_limits<std::size_t>::max() / sizeof(double) / (n + 1)) throw std::bad_alloc();
+  const std::vector<Target> targets = make_blocks(out, settings.units, spectrum.curves, out.spectra * n);
+  out.site_of.reserve(out.spectra);
+  out.damping.reserve(out.spectra);
+  out.ductility.reserve(settings.ductilities.empty() ? 0 : out.spectra);
+  std::size_t row = 0;
+  for (const SiteLine& site : sites) {
+    for (std::size_t d = 0; d < per_site; ++d) {
+      const SpectrumRequest request = planned_request(settings, site, d);
+      (void)compute_spectrum(settings.units, request, spectrum);
+      store(spectrum, targets, row++);
+      out.site_of.push_back(site.line);
+      out.damping.push_back(request.damping);
+      if (request.inelastic) out.ductility.push_back(request.ductility);
+    }
+  }
+}
+
+// A vector handed to numpy, which frees it with the array.
+template <typename T>
+py::array_t<T> owned_vector(std::vector<T>&& values) {
+  auto* held = new std::vector<T>(std::move(values));
+  py::capsule owner(held, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array_t<T>({static_cast<py::ssize_t>(held->size())}, {static_cast<py::ssize_t>(sizeof(T))},
+                        held->data(), owner);
+}
+
+py::array_t<double> owned_block(Block& block, std::size_t spectra, std::size_t periods) {
+  double* data = block.values.release();
+  py::capsule owner(data, [](void* p) { std::free(p); });
+  const auto stride = static_cast<py::ssize_t>(sizeof(double));
+  return py::array_t<double>({static_cast<py::ssize_t>(spectra), static_cast<py::ssize_t>(periods)},
+                             {stride * static_cast<py::ssize_t>(periods), stride}, data, owner);
+}
+
+std::vector<double> copied(const py::array_t<double, py::array::c_style>& values) {
+  if (values.ndim() != 1) throw py::value_error("expected a 1-D array");
+  return std::vector<double>(values.data(), values.data() + values.shape(0));
+}
+
+py::dict design_spectra(const py::array_t<double, py::array::c_style>& acceleration,
+                        const py::array_t<double, py::array::c_style>& velocity,
+                        const py::array_t<double, py::array::c_style>& displacement,
+                        const std::vector<std::string>& names, bool named, bool one_site,
+                        const std::vector<double>& dampings, const std::vector<double>& ductilities,
+                        bool inelastic, const std::string& units, const std::string& construction) {
+  PlanSettings settings;
+  settings.units = read_units(units);
+  settings.construction = read_construction(construction);
+  std::string error;
+  if (!read_damping_list(list_text(dampings), settings.dampings, error)) refuse(error);
+  if (inelastic && !read_ductility_list(list_text(ductilities), settings.ductilities, error)) refuse(error);
+  SitesInput in;
+  in.acceleration = copied(acceleration);
+  in.velocity = copied(velocity);
+  in.displacement = copied(displacement);
+  if (in.velocity.size() != in.acceleration.size() || in.displacement.size() != in.acceleration.size()) {
+    throw py::value_error("acceleration, velocity and displacement differ in length");
+  }
+  // As quor-spectrum refuses a sites file of no site.
+  if (in.acceleration.empty()) refuse("no sites: the peak values are empty arrays");
+  if (named) in.names = names;
+  if (named && in.names.size() != in.acceleration.size()) {
+    throw py::value_error("site gives " + std::to_string(in.names.size()) + " names for " +
+                          std::to_string(in.acceleration.size()) + " sites");
+  }
+  in.one_site = one_site;
+  Computed out;
+  InputErrors errors;
+  {
+    py::gil_scoped_release released;
+    std::vector<SiteLine> sites;
+    check_sites(in, settings, sites, errors);
+    if (errors.count == 0) compute_plan(settings, sites, out);
+  }
+  if (errors.count > 0) refuse(error_text(errors));
+
+  const std::size_t n = out.periods.size();
+  py::list blocks;
+  for (Block& block : out.blocks) {
+    blocks.append(py::make_tuple(block.key, owned_block(block, out.spectra, n)));
+  }
+  py::dict result;
+  result["periods"] = owned_vector(std::move(out.periods));
+  result["site_index"] = owned_vector(std::move(out.site_of));
+  result["damping"] = owned_vector(std::move(out.damping));
+  result["ductility"] = inelastic ? py::object(owned_vector(std::move(out.ductility))) : py::object(py::none());
+  result["construction"] = construction_name(settings.construction);
+  result["columns"] = csv_columns(settings.units, inelastic);
+  result["blocks"] = blocks;
+  return result;
+}
+
+}  // namespace
+
+}  // namespace quor
+
+PYBIND11_MODULE(_quor, module) {
+  module.doc() = "The exact core of quor; use the quor package, which checks the arguments' types.";
+  module.def("design_spectra", &quor::design_spectra, py::arg("acceleration"), py::arg("velocity"),
+             py::arg("displacement"), py::arg("names"), py::arg("named"), py::arg("one_site"), py::arg("dampings"),
+             py::arg("ductilities"), py::arg("inelastic"), py::arg("units"), py::arg("construction"),
+             "Every spectrum of the plan as numpy arrays; ValueError with quor-spectrum's words for bad input.");
+}
