@@ -402,16 +402,6 @@ std::string repeated_site_refusal(std::string_view site, std::string_view earlie
          " (file names must differ in more than letter case)";
 }
 
-std::string site_name_refusal(std::string_view site) {
-  const std::string fault = site_name_fault(site);
-  return fault.empty() ? fault : site_and_file_name(site) + " " + fault;
-}
-
-std::string repeated_site_refusal(std::string_view site, std::string_view earlier, const std::string& earlier_place) {
-  return site_and_file_name(site) + " has the file name of the site " + quoted(earlier) + " " + earlier_place +
-         " (file names must differ in more than letter case)";
-}
-
 std::string site_name_fault(std::string_view site) {
   if (!site.empty() && (site.front() == ' ' || site.back() == ' ')) return kBlankEdgeRule;
   const std::string name = site_file_name(site);
