@@ -89,6 +89,11 @@ TEST(PortableExpTrig, ValuesWorkedOutWithMpmath) {
       {Function::Cos, 3.141592653589793, -1},
       {Function::Cos, 1.5707963267948966, 0x1.1a62633145c07p-54},  // 0.12 ulp
       {Function::Cos, 1e-9, 1},                            // 1 - 5e-19 rounds to 1
+      // The double nearest a multiple of pi/2, 6381956970095103 * 2^797,
+      // where the reduction must keep some 120 bits: glibc 2.36 gives
+      // -0x1.14ae72e6ba227p-61, 8 ulp away.
+      {Function::Cos, 0x1.6ac5b262ca1ffp+849, -0x1.14ae72e6ba22fp-61},  // 0.05 ulp
+      {Function::Sin, 0x1.6ac5b262ca1ffp+849, 1},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(same_double(c.expected, portable(c.f, c.x))) << kFunctionNames[static_cast<int>(c.f)] << "(" << c.x << ")";
@@ -167,8 +172,7 @@ void add_trig_arguments(std::vector<Call>& calls, std::mt19937_64& random) {
   const double specials[] = {0.0, -0.0, kInf, -kInf, kNan, kTiny, DBL_MIN, DBL_MAX, -DBL_MAX,
                              0x1p-26, 0x1p-27, 0x1.6a09e667f3bccp-27, 0.7853981633974483, 1.5707963267948966,
                              3.141592653589793, 4.71238898038469, 6.283185307179586, 0x1p20 * 1.5707963267948966,
-                             // The double nearest a multiple of pi/2 of all: 6381956970095103 * 2^797.
-                             0x1.6ac5b262ca1ffp+849, 1e22, 1e300, 0x1p1023};
+                             1e22, 1e300, 0x1p1023};
   for (double x : specials) {
     calls.push_back({Function::Sin, x});
     calls.push_back({Function::Cos, x});

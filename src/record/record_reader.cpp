@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/line_reader.h"
+#include "core/number_format.h"
 #include "core/printable.h"
 #include "core/read_double.h"
 #include "core/shortest_number.h"
@@ -271,7 +272,7 @@ bool uniform_times(Lines& lines, const std::vector<double>& times, const std::ve
   for (std::size_t i = 1; i < last; ++i) {
     const double off = std::fabs(times[i] - (times[0] + static_cast<double>(i) * step)) / step;
     if (off > kStepTolerance) {
-      return lines.fail(line_numbers[i], "time " + shortest(times[i]) + " is " + shortest(off) +
+      return lines.fail(line_numbers[i], "time " + shortest(times[i]) + " is " + format_general(off, 0, 3) +
                                              " steps off the uniform step of " + shortest(step) + " s from line " +
                                              std::to_string(line_numbers[0]) + " to line " +
                                              std::to_string(line_numbers[last]) + " (at most " +

@@ -58,10 +58,11 @@ struct RecordFormat {
 constexpr std::size_t kLongestRecordLine = std::size_t{1} << 20;
 
 // In a time and acceleration file, each time may lie off the uniform grid
-// of its first and last times by at most this fraction of the step: enough
-// for times printed with a few digits (1/300 s as 0.0033), far less than
-// a missing or doubled sample.
-constexpr double kStepTolerance = 0.01;
+// of its first and last times by at most this fraction of the step:
+// enough for times printed to a last digit as coarse as a tenth of the
+// step (1/300 s as 0.0033, off by 1.5 %), far less than a missing or
+// doubled sample.
+constexpr double kStepTolerance = 0.05;
 
 // Whether a first line is the first line of an AT2 header ("PEER ...").
 bool is_at2_first_line(std::string_view line);
