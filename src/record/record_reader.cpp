@@ -1,8 +1,10 @@
 #include "record/record_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "core/line_reader.h"
 #include "core/number_format.h"
@@ -25,15 +27,15 @@ constexpr std::size_t kAt2CountLine = 4;
 // 64 bits.
 constexpr std::size_t kLongestCount = 12;
 
+// In the order of AccelerationUnit, which indexes it.
 const struct {
-  AccelerationUnit unit;
   const char* name;
   double metres_per_second_squared;
 } kUnits[] = {
-    {AccelerationUnit::G, "g", kStandardGravity},
-    {AccelerationUnit::MetresPerSecondSquared, "m/s2", 1},
-    {AccelerationUnit::CentimetresPerSecondSquared, "cm/s2", kMetresPerCentimetre},
-    {AccelerationUnit::InchesPerSecondSquared, "in/s2", kMetresPerInch},
+    {"g", kStandardGravity},
+    {"m/s2", 1},
+    {"cm/s2", kMetresPerCentimetre},
+    {"in/s2", kMetresPerInch},
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -219,7 +221,8 @@ bool read_at2(Lines& lines, GroundMotion& motion) {
   if (!is_at2_first_line(lines.text)) {
     return lines.fail(1, quoted(lines.text) + " is not the first line of a PEER NGA .AT2 record (\"PEER ...\")");
   }
-  if (!at2_header_line(lines) || !at2_header_line(lines)) return false;
+  if (!at2_header_line(lines)) return false;  // the event and station, free text
+  if (!at2_header_line(lines)) return false;
   const std::string units = upper_case(trimmed(lines.text));
   if (units.find("ACCELERATION") == std::string::npos || !ends_with(units, "UNITS OF G")) {
     return lines.fail(kAt2UnitsLine, quoted(lines.text) + " does not say accelerations in units of g");
@@ -251,7 +254,6 @@ bool refuse_at2(Lines& lines) {
 }
 
 bool read_values(Lines& lines, double step, GroundMotion& motion) {
-  std::string problem;
   if (!(step > 0) || !std::isfinite(step)) return lines.fail("the time step " + shortest(step) + " s is not positive");
   motion.step = step;
   while (lines.next()) {
@@ -311,27 +313,16 @@ bool read_time_acceleration(Lines& lines, GroundMotion& motion) {
 }  // namespace
 
 double metres_per_second_squared(AccelerationUnit unit) {
-  for (const auto& u : kUnits) {
-    if (u.unit == unit) return u.metres_per_second_squared;
-  }
-  return 0;
+  return kUnits[static_cast<std::size_t>(unit)].metres_per_second_squared;
 }
 
-const char* acceleration_unit_name(AccelerationUnit unit) {
-  for (const auto& u : kUnits) {
-    if (u.unit == unit) return u.name;
-  }
-  return "";
-}
+const char* acceleration_unit_name(AccelerationUnit unit) { return kUnits[static_cast<std::size_t>(unit)].name; }
 
 bool acceleration_unit_named(std::string_view name, AccelerationUnit& unit) {
-  for (const auto& u : kUnits) {
-    if (name == u.name) {
-      unit = u.unit;
-      return true;
-    }
-  }
-  return false;
+  const auto* found = std::find_if(std::begin(kUnits), std::end(kUnits), [name](const auto& u) { return name == u.name; });
+  if (found == std::end(kUnits)) return false;
+  unit = static_cast<AccelerationUnit>(found - std::begin(kUnits));
+  return true;
 }
 
 bool is_at2_first_line(std::string_view line) {
@@ -372,7 +363,7 @@ bool read_record_file(const std::string& path, const RecordFormat& format, Groun
     return false;
   }
   const bool read = read_record(in, source, format, motion, error);
-  std::fclose(in);  // read only: nothing to lose on a failed close
+  (void)std::fclose(in);  // read only: nothing to lose on a failed close
   return read;
 }
 

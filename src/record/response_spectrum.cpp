@@ -35,13 +35,11 @@ bool spectrum_request_accepted(const GroundMotion& motion, const std::vector<dou
     error = "the record's time step is not a positive number";
     return false;
   }
-  for (const double period : periods) {
-    if (!period_accepted(period, motion.step, error)) return false;
-  }
-  for (const double damping : dampings) {
-    if (!damping_accepted(damping, error)) return false;
-  }
-  return true;
+  const double step = motion.step;
+  return std::all_of(periods.begin(), periods.end(),
+                     [step, &error](double period) { return period_accepted(period, step, error); }) &&
+         std::all_of(dampings.begin(), dampings.end(),
+                     [&error](double damping) { return damping_accepted(damping, error); });
 }
 
 bool response_spectrum(const GroundMotion& motion, const std::vector<double>& periods,

@@ -230,13 +230,10 @@ bool components_match(const GroundMotion& first, const GroundMotion& second, std
 }
 
 bool percentiles_accepted(const std::vector<double>& percentiles, std::string& error) {
-  for (const double p : percentiles) {
-    if (!(p >= 0 && p <= 100)) {
-      error = "percentile " + shortest(p) + " is not from 0 to 100";
-      return false;
-    }
-  }
-  return true;
+  const auto refused = std::find_if(percentiles.begin(), percentiles.end(), [](double p) { return !(p >= 0 && p <= 100); });
+  if (refused == percentiles.end()) return true;
+  error = "percentile " + shortest(*refused) + " is not from 0 to 100";
+  return false;
 }
 
 // What one group of lanes gives: the peaks at each angle of each lane.
@@ -265,7 +262,7 @@ std::vector<std::array<double, kRotationAngles>> group_peaks(const LaneGroup& gr
     for (std::size_t r = 0; r < rows; ++r) {
       const double* x = &history1[r * kLanes];
       const double* y = &history2[r * kLanes];
-      bool in_disc[kLanes];
+      bool in_disc[kLanes] = {};
       for (std::size_t l = 0; l < kLanes; ++l) in_disc[l] = x[l] * x[l] + y[l] * y[l] < discs[l];
       for (std::size_t l = 0; l < group.used; ++l) {
         if (!in_disc[l] && !strictly_inside(hulls[l], {x[l], y[l]})) outside[l].push_back({x[l], y[l]});
@@ -277,8 +274,9 @@ std::vector<std::array<double, kRotationAngles>> group_peaks(const LaneGroup& gr
       outside[l].clear();
     }
   }
-  std::vector<std::array<double, kRotationAngles>> peaks;
-  for (const MirroredHull& hull : hulls) peaks.push_back(hull_peaks(hull.vertices, d));
+  std::vector<std::array<double, kRotationAngles>> peaks(hulls.size());
+  std::transform(hulls.begin(), hulls.end(), peaks.begin(),
+                 [&d](const MirroredHull& hull) { return hull_peaks(hull.vertices, d); });
   return peaks;
 }
 
