@@ -10,6 +10,12 @@
 3. RotD: numpy's rotation of the probe's own histories at the probe's
    angles and numpy.percentile give the same bits as the hull; numpy's
    rotation of lsim's histories at numpy's angles agrees to 1e-9.
+4. The elastic-perfectly-plastic oscillator against scipy.integrate's
+   solve_ivp (DOP853 at rtol 1e-11, record step by record step, yielding
+   and unloading as its events): the peak displacement, taken as the
+   library takes it (at the sub-steps' ends and the events), to 1e-9; and
+   the constant-ductility points: the ductility within 1 % of the target
+   and reproduced by solve_ivp at the yield displacement found.
 
 Prints "skipped: ..." and succeeds when numpy or scipy is missing.
 """
@@ -20,6 +26,7 @@ import tempfile
 
 try:
     import numpy as np
+    import scipy.integrate
     import scipy.signal
 except ImportError as missing:
     print("skipped: %s (Debian: python3-numpy, python3-scipy)" % missing)
@@ -176,17 +183,108 @@ def check_rotd(folder, rng):
                       "%s, %g%%: %r, lsim and numpy %r" % (where, q, value, reference))
 
 
+
+
+def epp_peak(acceleration, step, period, damping, yield_displacement, n):
+    """Peak |u| of the elastic-perfectly-plastic oscillator, by solve_ivp."""
+    w = 2 * np.pi / period
+    w2, c, uy = w * w, 2 * damping * w, yield_displacement
+    state = {"u": 0.0, "v": 0.0, "offset": 0.0, "side": 0}
+    peak = 0.0
+    for i in range(len(acceleration) - 1):
+        t0, t1 = i * step, (i + 1) * step
+        a0, slope = acceleration[i], (acceleration[i + 1] - acceleration[i]) / step
+        ends = t0 + np.arange(1, n + 1) * (step / n)
+        ends[-1] = t1
+        t = t0
+        while t < t1:
+            side, offset = state["side"], state["offset"]
+
+            def rhs(time, y):
+                ag = a0 + slope * (time - t0)
+                spring = w2 * (y[0] - offset) if side == 0 else side * w2 * uy
+                return [y[1], -ag - c * y[1] - spring]
+
+            if side == 0:
+                def out_top(time, y):
+                    return y[0] - offset - uy
+
+                def out_bottom(time, y):
+                    return y[0] - offset + uy
+                out_top.terminal, out_top.direction = True, 1
+                out_bottom.terminal, out_bottom.direction = True, -1
+                events = [out_top, out_bottom]
+            else:
+                def unload(time, y):
+                    return y[1]
+                unload.terminal, unload.direction = True, -side
+                events = [unload]
+            inside = ends[(ends > t) & (ends <= t1)]
+            result = scipy.integrate.solve_ivp(rhs, (t, t1), [state["u"], state["v"]], method="DOP853",
+                                               rtol=1e-11, atol=1e-14 * max(uy, 1e-300) if np.isfinite(uy) else 1e-20,
+                                               t_eval=inside, events=events)
+            if np.size(result.y):
+                peak = max(peak, np.max(np.abs(result.y[0])))
+            if result.status == 1:  # an event
+                hit = next(k for k, e in enumerate(result.t_events) if len(e))
+                t = result.t_events[hit][0]
+                u, v = result.y_events[hit][0]
+                peak = max(peak, abs(u))
+                if side == 0:
+                    state.update(u=u, v=v, side=1 if hit == 0 else -1)
+                else:
+                    state.update(u=u, v=0.0, side=0, offset=u - side * uy)
+                if t1 - t <= 1e-12 * step:
+                    break
+            else:
+                state["u"], state["v"] = result.y[0][-1], result.y[1][-1]  # t_eval ends at t1
+                if side != 0:
+                    state["offset"] = state["u"] - side * uy
+                t = t1
+    return peak
+
+
+def check_elastoplastic(folder, rng):
+    step = 0.01
+    acceleration = np.zeros(1000)
+    for i in range(1, len(acceleration)):
+        acceleration[i] = 0.9 * acceleration[i - 1] + rng.normal()
+    acceleration[400:420] += 15 * np.sin(np.linspace(0, np.pi, 20))
+    path = write_record(folder, "epp.txt", acceleration)
+    for period, damping in [(0.05, 0.05), (0.5, 0.02), (2.0, 0.05), (1.0, 0.0)]:
+        n = max(1, int(np.ceil(step / (period / 10) - 1e-12)))
+        elastic = float(probe("elastoplastic", path, repr(step), repr(period), repr(damping), "inf"))
+        for ratio in [0.6, 0.25, 0.08]:
+            uy = ratio * elastic
+            ours = float(probe("elastoplastic", path, repr(step), repr(period), repr(damping), repr(uy)))
+            reference = epp_peak(acceleration, step, period, damping, uy, n)
+            check(abs(ours - reference) <= TOLERANCE * reference,
+                  "EPP T %g, zeta %g, uy %.3g Sd: peak %r, solve_ivp %r" % (period, damping, ratio, ours, reference))
+        for target in [2.0, 5.0]:
+            fields = probe("ductility", path, repr(step), repr(period), repr(damping), repr(target)).split()
+            reached, uy, ay, peak, ductility, reduction = int(fields[0]), *map(float, fields[1:])
+            where = "ductility %g at T %g, zeta %g" % (target, period, damping)
+            check(reached == 1 and abs(ductility - target) <= 0.01 * target, "%s: got %r" % (where, ductility))
+            reference = epp_peak(acceleration, step, period, damping, uy, n) / uy
+            check(abs(ductility - reference) <= TOLERANCE * reference,
+                  "%s: %r, solve_ivp %r at the same yield" % (where, ductility, reference))
+            w = 2 * np.pi / period
+            check(abs(ay - w * w * uy) <= 1e-15 * ay and abs(reduction - elastic / uy) <= 1e-15 * reduction,
+                  "%s: strength %r or reduction %r do not follow from uy %r" % (where, ay, reduction, uy))
+
+
 def main():
     rng = np.random.default_rng(20261219)
     with tempfile.TemporaryDirectory() as folder:
         check_histories_and_spectra(folder, rng)
         check_rotd(folder, rng)
+        check_elastoplastic(folder, rng)
     for failure in failures[:20]:
         print("FAILED: " + failure)
     if failures:
         print("%d checks failed" % len(failures))
         return 1
-    print("record library agrees with scipy.signal.lsim and numpy")
+    print("record library agrees with scipy.signal.lsim, scipy.integrate.solve_ivp and numpy")
     return 0
 
 

@@ -13,6 +13,10 @@
 //   record_probe rotd FILE1 FILE2 STEP PERIODS DAMPINGS PERCENTILES
 //                                      "damping period percentile Sd PSV PSA" lines
 //   record_probe directions            "cos sin" of 0 to 179 degrees
+//   record_probe elastoplastic FILE STEP PERIOD DAMPING YIELD
+//                                      the peak displacement
+//   record_probe ductility FILE STEP PERIOD DAMPING DUCTILITY
+//                                      "reached uy ay peak ductility reduction"
 //
 // FILE holds accelerations, any number to a line; PERIODS, DAMPINGS and
 // PERCENTILES are comma-separated lists.
@@ -24,6 +28,7 @@
 
 #include "core/portable_math.h"
 #include "core/read_double.h"
+#include "record/elastoplastic.h"
 #include "record/oscillator_step.h"
 #include "record/record_reader.h"
 #include "record/response_spectrum.h"
@@ -145,6 +150,32 @@ int rotd(char** argv) {
   return 0;
 }
 
+int elastoplastic(char** argv) {
+  double values[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    if (!number(argv[3 + k], values[k])) return fail("bad number");
+  }
+  quor::GroundMotion motion;
+  std::string error;
+  if (!record(argv[2], values[0], motion, error)) return fail(error);
+  std::printf("%.17g\n", quor::elastoplastic_peak(motion, values[1], values[2], values[3]));
+  return 0;
+}
+
+int ductility(char** argv) {
+  double values[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    if (!number(argv[3 + k], values[k])) return fail("bad number");
+  }
+  quor::GroundMotion motion;
+  std::string error;
+  if (!record(argv[2], values[0], motion, error)) return fail(error);
+  const quor::DuctilityPoint p = quor::constant_ductility(motion, values[1], values[2], values[3]);
+  std::printf("%d %.17g %.17g %.17g %.17g %.17g\n", p.reached ? 1 : 0, p.yield_displacement, p.yield_acceleration,
+              p.peak_displacement, p.ductility, p.reduction);
+  return 0;
+}
+
 int directions() {
   for (const quor::RotationDirection& d : quor::rotation_directions()) std::printf("%.17g %.17g\n", d.cosine, d.sine);
   return 0;
@@ -163,6 +194,10 @@ int main(int argc, char** argv) {
     status = spectrum(argv);
   } else if (mode == "rotd" && argc == 8) {
     status = rotd(argv);
+  } else if (mode == "elastoplastic" && argc == 7) {
+    status = elastoplastic(argv);
+  } else if (mode == "ductility" && argc == 7) {
+    status = ductility(argv);
   } else if (mode == "directions" && argc == 2) {
     status = directions();
   } else {
