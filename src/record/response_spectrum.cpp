@@ -10,6 +10,8 @@ namespace quor {
 
 namespace {
 
+constexpr std::size_t kHistoryRows = 4096;
+
 double peak_ground_acceleration(const std::vector<double>& acceleration) {
   double peak = 0;
   for (const double a : acceleration) peak = std::max(peak, std::fabs(a));
@@ -78,10 +80,17 @@ std::vector<double> displacement_history(const GroundMotion& motion, double peri
   LaneCoefficients lanes;
   set_lane(lanes, 0, oscillator_step(period, damping, motion.step / n));
   LaneState state;
-  std::vector<double> rows(steps * n * kLanes);
-  advance_lanes_recording(lanes, state, motion.acceleration.data(), 0, steps, n, rows.data());
-  std::vector<double> history(steps * n + 1, 0.0);
-  for (std::size_t k = 0; k < steps * n; ++k) history[k + 1] = rows[k * kLanes];
+  // The kernel writes every lane's row; a block of record steps at a time
+  // keeps that to a bounded buffer.
+  const std::size_t block = std::max<std::size_t>(1, kHistoryRows / n);
+  std::vector<double> rows(block * n * kLanes);
+  std::vector<double> history(1, 0.0);
+  history.reserve(steps * n + 1);
+  for (std::size_t begin = 0; begin < steps; begin += block) {
+    const std::size_t end = std::min(begin + block, steps);
+    advance_lanes_recording(lanes, state, motion.acceleration.data(), begin, end, n, rows.data());
+    for (std::size_t k = 0; k < (end - begin) * n; ++k) history.push_back(rows[k * kLanes]);
+  }
   return history;
 }
 

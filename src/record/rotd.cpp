@@ -16,10 +16,11 @@ namespace quor {
 
 namespace {
 
-// Record steps of history held at a time for each group of lanes: the
+// Sub-steps of history held at a time for each group of lanes (a block
+// of 512 record steps of one sub-step each, fewer steps of more): the
 // memory stays bounded whatever the record, and the hulls, merged block by
 // block, stay close enough to the motion to turn most points away.
-constexpr std::size_t kBlockSteps = 512;
+constexpr std::size_t kBlockRows = 512;
 
 // The inner disc is shrunk by this much, so that its rounding can never
 // let it reach outside the hull.
@@ -242,7 +243,8 @@ std::vector<std::array<double, kRotationAngles>> group_peaks(const LaneGroup& gr
                                                              const std::array<RotationDirection, kRotationAngles>& d) {
   const std::size_t last = first.acceleration.size() - 1;
   const std::size_t n = static_cast<std::size_t>(group.substeps);
-  std::vector<double> history1(kBlockSteps * n * kLanes);
+  const std::size_t block = std::max<std::size_t>(1, kBlockRows / n);
+  std::vector<double> history1(block * n * kLanes);
   std::vector<double> history2(history1.size());
   std::vector<MirroredHull> hulls(group.used);
   std::vector<std::vector<Point>> outside(group.used);
@@ -250,8 +252,8 @@ std::vector<std::array<double, kRotationAngles>> group_peaks(const LaneGroup& gr
   double discs[kLanes] = {};
   LaneState state1;
   LaneState state2;
-  for (std::size_t begin = 0; begin < last; begin += kBlockSteps) {
-    const std::size_t end = std::min(begin + kBlockSteps, last);
+  for (std::size_t begin = 0; begin < last; begin += block) {
+    const std::size_t end = std::min(begin + block, last);
     advance_lanes_recording(group.coefficients, state1, first.acceleration.data(), begin, end, group.substeps,
                             history1.data());
     advance_lanes_recording(group.coefficients, state2, second.acceleration.data(), begin, end, group.substeps,
