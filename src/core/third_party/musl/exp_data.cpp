@@ -4,7 +4,7 @@
  * Copyright (c) 2018, Arm Limited.
  * SPDX-License-Identifier: MIT
  *
- * musl's src/math/exp_data.c, the part that pow uses; the members in
+ * musl's src/math/exp_data.c, the part that exp and pow use; the members in
  * declaration order, as C++17 has no designated initializers.
  */
 

@@ -1,12 +1,12 @@
 /*
  * The parts of musl's internal libm.h, log_data.h, pow_data.h and
- * exp_data.h that log and pow use, in C++.
+ * exp_data.h that log, pow and exp use, in C++.
  *
  * Copyright (c) 2018, Arm Limited.
  * SPDX-License-Identifier: MIT
  *
  * Changes from musl: type punning through std::memcpy instead of unions;
- * only the tables of log and pow, and only the branches taken without a
+ * only the tables of log, pow and exp, and only the branches taken without a
  * fused multiply-add; the error helpers return their values without
  * setting errno or raising exception flags.
  */
@@ -19,7 +19,7 @@
 
 // The algorithms round each operation to double; an x87 build, which
 // keeps intermediates in long double, would give other last bits.
-static_assert(FLT_EVAL_METHOD == 0, "log and pow need double arithmetic rounded at every step");
+static_assert(FLT_EVAL_METHOD == 0, "the portable math needs double arithmetic rounded at every step");
 
 namespace musl {
 

@@ -1,0 +1,79 @@
+/* origin: FreeBSD /usr/src/lib/msun/src/s_sin.c */
+/*
+ * ====================================================
+ * Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
+ *
+ * Developed at SunPro, a Sun Microsystems, Inc. business.
+ * Permission to use, copy, modify, and distribute this
+ * software is freely granted, provided that this notice
+ * is preserved.
+ * ====================================================
+ *
+ * musl's src/math/sin.c in C++, as portable_sin; see trig.h for what
+ * changed.
+ */
+/* sin(x)
+ * Return sine function of x.
+ *
+ * kernel function:
+ *      __sin            ... sine function on [-pi/4,pi/4]
+ *      __cos            ... cose function on [-pi/4,pi/4]
+ *      __rem_pio2       ... argument reduction routine
+ *
+ * Method.
+ *      Let S,C and T denote the sin, cos and tan respectively on
+ *      [-PI/4, +PI/4]. Reduce the argument x to y1+y2 = x-k*pi/2
+ *      in [-pi/4 , +pi/4], and let n = k mod 4.
+ *      We have
+ *
+ *          n        sin(x)      cos(x)        tan(x)
+ *     ----------------------------------------------------------
+ *          0          S           C             T
+ *          1          C          -S            -1/T
+ *          2         -S          -C             T
+ *          3         -C           S            -1/T
+ *     ----------------------------------------------------------
+ *
+ * Special cases:
+ *      Let trig be any of sin, cos, or tan.
+ *      trig(+-INF)  is NaN, with signals;
+ *      trig(NaN)    is that NaN;
+ *
+ * Accuracy:
+ *      TRIG(x) returns trig(x) nearly rounded
+ */
+
+#include <cstdint>
+
+#include "core/portable_math.h"
+#include "core/third_party/musl/trig.h"
+
+double quor::portable_sin(double x) {
+  /* High word of x. */
+  const uint32_t ix = musl::high_word(x) & 0x7fffffff;
+
+  /* |x| ~< pi/4 */
+  if (ix <= 0x3fe921fb) {
+    if (ix < 0x3e500000) { /* |x| < 2**-26 */
+      return x;
+    }
+    return musl::kernel_sin(x, 0.0, 0);
+  }
+
+  /* sin(Inf or NaN) is NaN */
+  if (ix >= 0x7ff00000) return x - x;
+
+  /* argument reduction needed */
+  double y[2];
+  const unsigned n = static_cast<unsigned>(musl::rem_pio2(x, y));
+  switch (n & 3) {
+    case 0:
+      return musl::kernel_sin(y[0], y[1], 1);
+    case 1:
+      return musl::kernel_cos(y[0], y[1]);
+    case 2:
+      return -musl::kernel_sin(y[0], y[1], 1);
+    default:
+      return -musl::kernel_cos(y[0], y[1]);
+  }
+}
