@@ -35,7 +35,7 @@ if(WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
   # The log and pow the programs carry are under their authors' licence,
   # which asks for its notice in every copy.
-  install(FILES ${PROJECT_SOURCE_DIR}/src/core/third_party/musl/LICENSE DESTINATION . RENAME LICENSE-log-pow.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/src/core/third_party/musl/LICENSE DESTINATION . RENAME LICENSE-musl-math.txt)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
@@ -57,7 +57,7 @@ else()
   # The log and pow the programs carry are under their authors' licence,
   # which asks for its notice in every copy.
   install(FILES ${PROJECT_SOURCE_DIR}/src/core/third_party/musl/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
-          RENAME copyright-log-pow)
+          RENAME copyright-musl-math)
   # The web page's build sets QUOR_WEB_OUTPUT_DIR to the folder of its
   # finished files.
   if(QUOR_WEB_OUTPUT_DIR)

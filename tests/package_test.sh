@@ -84,7 +84,7 @@ done
 unexpected=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -E '^\./(usr/?|usr/bin/.*|usr/share/?|usr/share/man/?|usr/share/man/man1/.*|usr/share/quor/.*|usr/share/doc/?|usr/share/doc/quor/.*)$' || true)
 [ -z "$unexpected" ] || fail "files outside /usr/bin and /usr/share: $unexpected"
 contents=$(dpkg-deb -c "$deb")
-grep -q "usr/share/doc/quor/copyright-log-pow$" <<<"$contents" || fail "the licence of log and pow is not in /usr/share/doc/quor"
+grep -q "usr/share/doc/quor/copyright-musl-math$" <<<"$contents" || fail "the licence of the portable math functions is not in /usr/share/doc/quor"
 
 # One run of each: the installed program against the build's. quor runs in
 # a session of its own, with no terminal, so that it never waits for a key.
