@@ -97,12 +97,23 @@ test('texts pass through memory intact, and each call frees what it took', () =>
   assert.ok(memory() - before < 4 << 20, 'the module keeps what it allocates');
 });
 
+// Every import of the module, exactly. A call the module comes to import
+// must be answered in wasi-shim.js on purpose, and named here with it.
+const importedCalls = ['fd_close', 'fd_seek', 'fd_write'];
+const moduleImports = importedCalls.map((name) => `wasi_snapshot_preview1.${name} function`);
+
+test('the module imports exactly the WASI calls the shim answers', () => {
+  const module = new WebAssembly.Module(readFileSync(join(siteDir(), 'quor.wasm')));
+  const imports = WebAssembly.Module.imports(module).map((entry) => `${entry.module}.${entry.name} ${entry.kind}`);
+  assert.deepEqual(imports.sort(), moduleImports);
+});
+
 test('the WASI shim: standard output to the log, every other call unsupported', () => {
   const module = new WebAssembly.Module(readFileSync(join(siteDir(), 'quor.wasm')));
   const memory = new WebAssembly.Memory({ initial: 1 });
   const logged = [];
   const calls = wasiImports(module, () => memory, (text) => logged.push(text)).wasi_snapshot_preview1;
-  assert.deepEqual(Object.keys(calls).sort(), WebAssembly.Module.imports(module).map((entry) => entry.name).sort());
+  assert.deepEqual(Object.keys(calls).sort(), importedCalls);
   // Two buffers, "ab" at 100 and "cd\n" at 200, described at 16.
   const bytes = new Uint8Array(memory.buffer);
   bytes.set([0x61, 0x62], 100);
@@ -113,5 +124,41 @@ test('the WASI shim: standard output to the log, every other call unsupported', 
   assert.deepEqual(logged, ['abcd\n']);
   assert.equal(view.getUint32(8, true), 5);
   assert.equal(calls.fd_write(3, 16, 2, 8), 8, 'a file descriptor the page does not have');
+  assert.equal(calls.fd_seek(1, 0n, 0, 8), 52);
   assert.equal(calls.fd_close(3), 52);
+});
+
+// A module with no code that imports each [module, name, description]: a
+// function of no arguments and no result unless the description says
+// otherwise. Every length here fits in one byte of LEB128.
+function moduleImporting(imports) {
+  const name = (text) => [text.length, ...Buffer.from(text)];
+  const section = (id, content) => [id, content.length, ...content];
+  const functionOfType0 = [0x00, 0x00];
+  const entries = imports.flatMap(([module, field, description = functionOfType0]) => [
+    ...name(module), ...name(field), ...description]);
+  return new WebAssembly.Module(Uint8Array.from([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
+    ...section(1, [1, 0x60, 0, 0]),
+    ...section(2, [imports.length, ...entries]),
+  ]));
+}
+
+test('the WASI shim refuses an import it does not answer, and an exit stops the call that made it', () => {
+  const memory = () => new WebAssembly.Memory({ initial: 1 });
+  const memoryOfOnePage = [0x02, 0x00, 0x01];
+  const refused = [
+    [['wasi_snapshot_preview1', 'fd_write'], ['wasi_snapshot_preview1', 'clock_time_get']],
+    [['env', 'fd_write']],
+    [['env', 'memory', memoryOfOnePage]],
+  ];
+  for (const imports of refused) {
+    const [module, field] = imports.at(-1);
+    const pattern = new RegExp(`imports ${module}\\.${field} .*which the page does not provide`);
+    assert.throws(() => wasiImports(moduleImporting(imports), memory), pattern, field);
+  }
+  const withExit = moduleImporting([['wasi_snapshot_preview1', 'proc_exit'], ['wasi_snapshot_preview1', 'fd_write']]);
+  const calls = wasiImports(withExit, memory).wasi_snapshot_preview1;
+  assert.deepEqual(Object.keys(calls).sort(), ['fd_write', 'proc_exit']);
+  assert.throws(() => calls.proc_exit(3), /the module exited with status 3/);
 });
