@@ -1,6 +1,7 @@
-// The C library's own log and pow, for the tests of portable_math: reads
-// lines "log X" and "pow X Y", each argument the 16 hexadecimal digits of
-// a double's bits, and prints the result's bits, one line each. Run with
+// The C library's own log, pow, exp, sin and cos, for the tests of
+// portable_math: reads lines "log X", "pow X Y", "exp X", "sin X" and
+// "cos X", each argument the 16 hexadecimal digits of a double's bits, and
+// prints the result's bits, one line each. Run with
 // GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4 it gives glibc's generic
 // variants, those compiled without fused multiply-add.
 #include <cinttypes>
@@ -34,8 +35,14 @@ int main() {
       result = std::log(from_bits(x));
     } else if (std::strcmp(name, "pow") == 0 && std::scanf("%" SCNx64, &y) == 1) {
       result = std::pow(from_bits(x), from_bits(y));
+    } else if (std::strcmp(name, "exp") == 0) {
+      result = std::exp(from_bits(x));
+    } else if (std::strcmp(name, "sin") == 0) {
+      result = std::sin(from_bits(x));
+    } else if (std::strcmp(name, "cos") == 0) {
+      result = std::cos(from_bits(x));
     } else {
-      std::fprintf(stderr, "math_reference: a line is neither \"log X\" nor \"pow X Y\"\n");
+      std::fprintf(stderr, "math_reference: a line is not \"log X\", \"pow X Y\", \"exp X\", \"sin X\" or \"cos X\"\n");
       return 1;
     }
     std::printf("%016" PRIx64 "\n", to_bits(result));

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/portable_math.h"
+#include "double_bits.h"
 #include "scratch_folder.h"
 
 namespace quor {
@@ -26,28 +27,6 @@ namespace {
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kTiny = std::numeric_limits<double>::denorm_min();
-
-uint64_t bits(double value) {
-  uint64_t b = 0;
-  std::memcpy(&b, &value, sizeof b);
-  return b;
-}
-
-double from_bits(uint64_t b) {
-  double value = 0;
-  std::memcpy(&value, &b, sizeof value);
-  return value;
-}
-
-// Equal bits, so that -0 differs from +0; any NaN equals any NaN.
-::testing::AssertionResult same_double(double expected, double actual) {
-  if (bits(expected) == bits(actual) || (std::isnan(expected) && std::isnan(actual))) {
-    return ::testing::AssertionSuccess();
-  }
-  char text[96];
-  std::snprintf(text, sizeof text, "expected %a, got %a", expected, actual);
-  return ::testing::AssertionFailure() << text;
-}
 
 enum class Function { Exp, Sin, Cos };
 const char* const kFunctionNames[] = {"exp", "sin", "cos"};
@@ -210,7 +189,7 @@ const std::vector<Call>& reference_calls() {
 }
 
 // glibc's generic variants' results for every call, by
-// tests/exp_trig_reference.cpp; empty if that run failed.
+// tests/math_reference.cpp; empty if that run failed.
 std::vector<double> library_results(const std::vector<Call>& calls) {
   ScratchFolder scratch;
   std::string input;

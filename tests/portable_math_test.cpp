@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "double_bits.h"
 #include "scratch_folder.h"
 
 namespace quor {
@@ -23,28 +24,6 @@ namespace {
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 const double kTiny = std::numeric_limits<double>::denorm_min();
-
-uint64_t bits(double value) {
-  uint64_t b = 0;
-  std::memcpy(&b, &value, sizeof b);
-  return b;
-}
-
-double from_bits(uint64_t b) {
-  double value = 0;
-  std::memcpy(&value, &b, sizeof value);
-  return value;
-}
-
-// Equal bits, so that -0 differs from +0; any NaN equals any NaN.
-::testing::AssertionResult same_double(double expected, double actual) {
-  if (bits(expected) == bits(actual) || (std::isnan(expected) && std::isnan(actual))) {
-    return ::testing::AssertionSuccess();
-  }
-  char text[96];
-  std::snprintf(text, sizeof text, "expected %a, got %a", expected, actual);
-  return ::testing::AssertionFailure() << text;
-}
 
 // Each expected value is the double nearest the exact result, worked out
 // to 80 digits with Python's decimal module, and chosen with the exact
