@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/curve_file.h"
 #include "core/printable.h"
@@ -44,8 +45,11 @@ bool check_ductilities(const PlanSettings& settings, const SiteLine& site, Input
     for (const double mu : settings.ductilities) {
       const std::string why = inelastic_refusal(motion, settings.construction, mu);
       if (why.empty()) continue;
-      const std::string at = per_damping ? " at damping " + shortest(r.damping) : "";
-      add_input_error(errors, site_place(settings, site) + "ductility " + shortest(mu) + at + ": " + why);
+      std::string message = site_place(settings, site);
+      message += "ductility " + shortest(mu);
+      if (per_damping) message += " at damping " + shortest(r.damping);
+      message += ": " + why;
+      add_input_error(errors, std::move(message));
       applies = false;
     }
   }
