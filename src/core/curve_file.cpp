@@ -15,15 +15,18 @@ struct CurvePoint {
   double acceleration;  // in the run's length per sec^2
 };
 
-// Point 0 is period 0 at the peak ground acceleration, which no ductility
-// reduces (Ry is 1 up to Ta); point i + 1 is row i.
+// On the 149-period grid point 0 is period 0 at the peak ground
+// acceleration, which no ductility reduces (Ry is 1 up to Ta), and point
+// i + 1 is row i; periods asked for are written exactly, one point a row.
+std::size_t first_row_point(const Spectrum& spectrum) { return spectrum.request.periods.empty() ? 1 : 0; }
+
 CurvePoint curve_point(const Spectrum& spectrum, const Curve& curve, std::size_t point) {
-  if (point == 0) return {0, spectrum.motion.acceleration};
-  const double period = spectrum.periods[point - 1];
-  return {period, pseudo_acceleration_per_sec2(curve.psv[point - 1], period)};
+  if (point < first_row_point(spectrum)) return {0, spectrum.motion.acceleration};
+  const std::size_t row = point - first_row_point(spectrum);
+  return {spectrum.periods[row], curve_psa_per_sec2(spectrum, curve, row)};
 }
 
-std::size_t curve_points(const Spectrum& spectrum) { return spectrum.periods.size() + 1; }
+std::size_t curve_points(const Spectrum& spectrum) { return spectrum.periods.size() + first_row_point(spectrum); }
 
 const char* length_per_sec2(UnitSystem units) { return units == UnitSystem::English ? "in/sec^2" : "m/sec^2"; }
 
