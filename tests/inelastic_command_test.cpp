@@ -199,34 +199,47 @@ TEST(InelasticCommand, WorkedExampleColumnsForDuctilityFour) {
   EXPECT_EQ(73, past_tc);  // k = 76 to 148
 }
 
+// The csv's rows and the seven corners Ta, Tb, Tc', Tc, Td, Te and Tf,
+// none of them on the grid, after period 0.
 TEST(InelasticCommand, OneCurveFilesHoldTheYieldAcceleration) {
   TempDir dir;
   const std::vector<std::string> site = {"-a", "1", "-v", "48", "-d", "36", "-m", "4"};
   const Table t = read_csv(spectrum(dir, with(site, {"-f", "csv"})).output);
   ASSERT_EQ(0, spectrum(dir, with(site, {"-f", "csi", "--curve", "sigma", "-o", "sigma.txt"})).exit_status);
   const std::vector<std::string> lines = data_lines(read_file(dir.file("sigma.txt")), '$');
-  ASSERT_EQ(150u, lines.size());
+  ASSERT_EQ(157u, lines.size());
   EXPECT_EQ("0 1", lines[0]);  // the peak ground acceleration, not reduced
   for (std::size_t r = 0; r < t.rows.size(); ++r) {
-    EXPECT_EQ(t.rows[r].at("period_sec") + " " + t.rows[r].at("sigma_psa_y_g"), lines[r + 1]);
+    const std::string line = t.rows[r].at("period_sec") + " " + t.rows[r].at("sigma_psa_y_g");
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
   }
   const std::string text = read_file(dir.file("sigma.txt"));
   EXPECT_NE(std::string::npos, text.find("$ ductility: 4\n")) << text;
+  // Tc' = T1·√7/4, T1 = 2π·48/386 s.
+  EXPECT_NE(std::string::npos, text.find(", Tc' = 0.51680038")) << text;
 
   ASSERT_EQ(0, spectrum(dir, with(site, {"-f", "opensees", "-o", "median.tcl"})).exit_status);
   const std::string tcl = read_file(dir.file("median.tcl"));
-  const std::size_t sa = tcl.find("set Sa {");
-  ASSERT_NE(std::string::npos, sa);
-  const std::vector<std::string> values = split(tcl.substr(sa + 8, tcl.find('}', sa) - sa - 8), ' ');
-  ASSERT_EQ(150u, values.size());
+  const auto list = [&](const std::string& name) {
+    const std::size_t at = tcl.find("set " + name + " {");
+    EXPECT_NE(std::string::npos, at) << name;
+    const std::size_t from = at + name.size() + 6;
+    return split(tcl.substr(from, tcl.find('}', from) - from), ' ');
+  };
+  const std::vector<std::string> periods = list("Tn"), values = list("Sa");
+  ASSERT_EQ(157u, values.size());
+  ASSERT_EQ(157u, periods.size());
   const double alpha = 2.31 - 0.41 * std::log(5.0);
   // In in/sec²: on the plateau, αV·386/√7.
-  for (std::size_t r = 0; r < t.rows.size(); ++r) {
-    const double period = t.number(r, "period_sec");
+  int plateau = 0;
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    const double period = std::strtod(periods[i].c_str(), nullptr);
     if (period > 0.125 && period <= 0.5168) {
-      EXPECT_NEAR(alpha * 386 / std::sqrt(7.0), std::strtod(values[r + 1].c_str(), nullptr), 1e-9) << period;
+      ++plateau;
+      EXPECT_NEAR(alpha * 386 / std::sqrt(7.0), std::strtod(values[i].c_str(), nullptr), 1e-9) << period;
     }
   }
+  EXPECT_LT(0, plateau);
 }
 
 TEST(InelasticCommand, FilesInAFolderNameTheirDuctility) {

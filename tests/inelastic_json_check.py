@@ -2,7 +2,8 @@
 
 Checks the fields that -m adds against the elastic arrays of the same
 document and against values worked by hand for 1 g, 48 in/sec, 36 in at
-5 % damping. Usage: inelastic_json_check.py QUOR_SPECTRUM
+5 % damping, and the spectrum at periods asked for (--periods). Usage:
+inelastic_json_check.py QUOR_SPECTRUM
 """
 import json
 import math
@@ -60,6 +61,27 @@ def check_ductility_four(s, failures):
         failures.append(f"{plateau} plateau values checked")
 
 
+def check_periods_asked_for(binary, failures):
+    """--periods 0,0.2,1 for the textbook site with newmark-hall, against
+    values worked by hand: at 0 the peak ground values and Ry 1; at 0.2 s
+    the median acceleration plateau 3.21 - 0.68 ln 5 g; at 1 s the median
+    velocity plateau (2.31 - 0.41 ln 5) 48 in/sec."""
+    run = subprocess.run([binary, "-a", "1", "-v", "48", "-d", "36", "-f", "json", "--periods", "0,0.2,1",
+                          "-m", "4"], capture_output=True, check=True)
+    (s,) = json.loads(run.stdout)["spectra"]
+    if s["construction"] != "newmark-hall" or s["periods"] != [0, 0.2, 1]:
+        failures.append(f"periods: {s['construction']} at {s['periods']}")
+    for curve in ("ground", "median", "sigma"):
+        if (s["psa"][curve][0], s["psv"][curve][0], s["sd"][curve][0]) != (1, 0, 0):
+            failures.append(f"periods: {curve} at period 0")
+        if curve != "ground" and (s["inelastic"][curve]["ry"][0], s["inelastic"][curve]["psa"][0]) != (1, 1):
+            failures.append(f"periods: {curve} yield curve at period 0")
+    if not close(3.21 - 0.68 * math.log(5), s["psa"]["median"][1], 1e-14):
+        failures.append(f"periods: median psa at 0.2 s {s['psa']['median'][1]}")
+    if not close((2.31 - 0.41 * math.log(5)) * 48, s["psv"]["median"][2], 1e-14):
+        failures.append(f"periods: median psv at 1 s {s['psv']['median'][2]}")
+
+
 def main():
     binary = sys.argv[1]
     failures = []
@@ -76,6 +98,7 @@ def main():
     for key in ("psv", "psa", "sd"):
         if elastic[key] != one[key] or elastic[key] != four[key]:
             failures.append(f"the elastic {key} changes with -m")
+    check_periods_asked_for(binary, failures)
     for failure in failures:
         print(failure)
     return 1 if failures else 0

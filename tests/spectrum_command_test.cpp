@@ -1,6 +1,8 @@
 // quor-spectrum run as a command: its quor format against quor itself run
 // through the dialogue, folders of many spectra, the option forms, and
 // the bad-input table, where nothing may be written.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -213,7 +215,7 @@ TEST(SpectrumCommandLine, HelpListsEveryOptionAndVersion) {
   for (const char* option : {"--units english|metric", "-a, --acceleration", "-v, --velocity", "-d, --displacement",
                              "-z, --damping", "--sites FILE", "-f, --format", "quor | csv | json | opensees | csi",
                              "svg | png | pdf",
-                             "--curve", "ground | median | sigma", "-o, --output", "--replace", "-h, --help",
+                             "--curve", "ground | median | sigma", "--periods T[,T...]", "-o, --output", "--replace", "-h, --help",
                              "--version"}) {
     EXPECT_NE(std::string::npos, help.output.find(option)) << option;
   }
@@ -221,6 +223,99 @@ TEST(SpectrumCommandLine, HelpListsEveryOptionAndVersion) {
   const ProcessResult version = spectrum(dir, {"--version"});
   EXPECT_EQ(0, version.exit_status);
   EXPECT_EQ("quor-spectrum " QUOR_VERSION " (commit " QUOR_COMMIT ")\n", version.output);
+}
+
+// ------------------------------------------------------- periods asked for
+
+// One csv line as its fields.
+std::vector<std::string> csv_fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (const char c : line) {
+    if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// The textbook site (1 g, 48 in/sec, 36 in, 5 %) at 0, 0.2 and 1 s, worked
+// by hand from the published factors: at 0.2 s, between Tb = 1/8 s and
+// Tc = 0.609 s, the median pseudo-acceleration is the plateau
+// 3.21 - 0.68 ln 5 g, and the ground motion's is the peak 1 g (T1 = 0.78 s);
+// at 1 s, on the velocity plateau, the median pseudo-velocity is
+// (2.31 - 0.41 ln 5) 48 in/sec. At period 0 every curve is the ground:
+// pseudo-acceleration 1 g, pseudo-velocity and deformation 0, Ry 1.
+TEST(PeriodsAskedFor, CsvAtExactlyThesePeriodsMatchesTheHandValues) {
+  TempDir dir;
+  const ProcessResult run = spectrum(dir, with(kEnglishSite, {"-f", "csv", "--periods", "0, 0.2,+1", "-m", "4"}));
+  ASSERT_EQ(0, run.exit_status) << run.errors;
+  std::vector<std::vector<std::string>> lines;
+  std::string line;
+  for (const char c : run.output) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    lines.push_back(csv_fields(line));
+    line.clear();
+  }
+  ASSERT_EQ(4u, lines.size());
+  const auto value = [&](std::size_t row, const std::string& column) {
+    const std::vector<std::string>& header = lines[0];
+    const auto found = std::find(header.begin(), header.end(), column);
+    EXPECT_NE(header.end(), found) << column;
+    return found == header.end() ? -1.0 : std::stod(lines[row].at(static_cast<std::size_t>(found - header.begin())));
+  };
+  EXPECT_EQ(0, value(1, "period_sec"));
+  EXPECT_EQ(0.2, value(2, "period_sec"));
+  EXPECT_EQ(1, value(3, "period_sec"));
+  for (const char* curve : {"ground", "median", "sigma"}) {
+    EXPECT_EQ(1, value(1, std::string(curve) + "_psa_g")) << curve;
+    EXPECT_EQ(0, value(1, std::string(curve) + "_psv_in_sec")) << curve;
+    EXPECT_EQ(0, value(1, std::string(curve) + "_sd_in")) << curve;
+  }
+  for (const char* curve : {"median", "sigma"}) {
+    EXPECT_EQ(1, value(1, std::string(curve) + "_ry")) << curve;
+    EXPECT_EQ(1, value(1, std::string(curve) + "_psa_y_g")) << curve;
+    EXPECT_EQ(0, value(1, std::string(curve) + "_um_in")) << curve;
+  }
+  EXPECT_NEAR(3.21 - 0.68 * std::log(5.0), value(2, "median_psa_g"), 1e-14);
+  EXPECT_EQ(1, value(2, "ground_psa_g"));
+  EXPECT_NEAR((2.31 - 0.41 * std::log(5.0)) * 48, value(3, "median_psv_in_sec"), 1e-12);
+  EXPECT_EQ(48, value(3, "ground_psv_in_sec"));
+}
+
+// The JSON and the OpenSees and CSI files hold the same periods, nothing
+// added: OpenSees takes a list of periods that strictly increases.
+TEST(PeriodsAskedFor, EveryFormatButQuorWritesExactlyTheList) {
+  TempDir dir;
+  const Arguments asked = with(kEnglishSite, {"--periods", "0,0.2,1"});
+  const ProcessResult json = spectrum(dir, with(asked, {"-f", "json"}));
+  EXPECT_EQ(0, json.exit_status) << json.errors;
+  EXPECT_NE(std::string::npos, json.output.find("\"periods\": [0, 0.2, 1],")) << json.output;
+  const ProcessResult opensees = spectrum(dir, with(asked, {"-f", "opensees"}));
+  EXPECT_EQ(0, opensees.exit_status) << opensees.errors;
+  EXPECT_NE(std::string::npos, opensees.output.find("set Tn {0 0.2 1}\nset Sa {386 ")) << opensees.output;
+  const ProcessResult csi = spectrum(dir, with(asked, {"-f", "csi", "--curve", "ground"}));
+  EXPECT_EQ(0, csi.exit_status) << csi.errors;
+  EXPECT_NE(std::string::npos, csi.output.find("\n0 1\n0.2 1\n1 ")) << csi.output;
+  EXPECT_EQ(std::string::npos, csi.output.find("\n0 1\n0 ")) << csi.output;
+}
+
+// As many periods as a list may hold, and no more (in the bad-input table).
+std::string period_list(int count) {
+  std::string list = "0";
+  for (int i = 1; i < count; ++i) list += "," + std::to_string(i) + "e-3";
+  return list;
+}
+
+TEST(PeriodsAskedFor, TheLongestList) {
+  TempDir dir;
+  const ProcessResult run = spectrum(dir, with(kEnglishSite, {"-f", "csv", "--periods", period_list(10000)}));
+  EXPECT_EQ(0, run.exit_status) << run.errors;
+  EXPECT_EQ(10001, std::count(run.output.begin(), run.output.end(), '\n'));
 }
 
 // ------------------------------------------------------------ bad input
@@ -327,6 +422,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NewmarkHallInTheQuorFormat", with(kEnglishSite, {"--construction", "newmark-hall", "-o", "old.txt"}), 2,
                  {"the quor format is the dialogue's file and holds its velocity-factor construction only: for "
                   "newmark-hall choose csv, json, opensees or csi\n"}},
+        BadInput{"PeriodsInTheQuorFormat", with(kEnglishSite, {"--periods", "0.2", "-o", "old.txt"}), 2,
+                 {"quor-spectrum: --periods applies to the csv, json, opensees and csi formats only: the quor format "
+                  "is the dialogue's file and holds its 149-period grid only\n"}},
+        BadInput{"PeriodsOnAPlot", with(kEnglishSite, {"-f", "svg", "--periods", "0.2,1", "-o", "old.txt"}), 2,
+                 {"--periods applies to the csv, json, opensees and csi formats only: the plot draws the 149-period "
+                  "grid and derives the pseudo-acceleration from the pseudo-velocity, which gives none at period 0\n"}},
+        BadInput{"PeriodsThatDecrease", with(kEnglishSite, {"-f", "csv", "--periods", "0,0.2,0.1"}), 2,
+                 {"quor-spectrum: --periods: period \"0.1\" does not follow 0.2: the periods must increase\n"}},
+        BadInput{"PeriodGivenTwice", with(kEnglishSite, {"-f", "json", "--periods=0.2, 0.2"}), 2,
+                 {"--periods: period \"0.2\" does not follow 0.2: the periods must increase\n"}},
+        BadInput{"NegativePeriod", with(kEnglishSite, {"-f", "opensees", "--periods", "-0.1,1"}), 2,
+                 {"--periods: period \"-0.1\" is negative\n"}},
+        BadInput{"InfinitePeriod", with(kEnglishSite, {"-f", "csi", "--periods", "0,inf"}), 2,
+                 {"--periods: period \"inf\" is not a finite decimal number\n"}},
+        BadInput{"NotANumberPeriod", with(kEnglishSite, {"-f", "csv", "--periods", "0.2,1s"}), 2,
+                 {"--periods: period \"1s\" is not a finite decimal number\n"}},
+        BadInput{"EmptyPeriodInList", with(kEnglishSite, {"-f", "csv", "--periods", "0.2,"}), 2,
+                 {"--periods: period \"\" is not a finite decimal number\n"}},
+        BadInput{"TooManyPeriods", with(kEnglishSite, {"-f", "csv", "--periods", period_list(10001)}), 2,
+                 {"--periods: more than 10000 periods\n"}},
         BadInput{"UnknownConstruction", with(kEnglishSite, {"--construction", "newmark", "-f", "csv"}), 2,
                  {"--construction must be newmark-hall or velocity-factor, not \"newmark\""}},
         BadInput{"RepeatedDuctility", with(kEnglishSite, {"-m", "2,2", "-f", "csv"}), 2,

@@ -257,23 +257,29 @@ TEST(SpectrumCsv, HeaderNamesTheUnits) {
 }
 
 // English 1 g, 48 in/sec, 36 in: the curve files start at period 0 with
-// the peak ground acceleration, 386 in/sec^2 or 1 g.
+// the peak ground acceleration, 386 in/sec^2 or 1 g, and hold the 149
+// periods and the curve's six corners, none of them on the grid (Tc = T1
+// = 2π·48/386 s in the velocity-factor construction).
 TEST(CurveFiles, StartAtThePeakGroundAcceleration) {
   Spectrum spectrum;
   ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::English, request("S1", 1, 48, 36, 0.05), spectrum));
   std::string csi = in_format("csi", UnitSystem::English, {spectrum}, kSigmaCurve);
   const std::string tcl = in_format("opensees", UnitSystem::English, {spectrum}, kSigmaCurve);
   const std::vector<std::string> csi_lines = lines_of(csi);
-  ASSERT_EQ(6u + 150u, csi_lines.size());
+  ASSERT_EQ(7u + 156u, csi_lines.size());
   EXPECT_EQ("$ site: S1", csi_lines[1]);
   EXPECT_EQ("$ construction: velocity-factor", csi_lines[2]);
   EXPECT_EQ("$ damping: 0.05 (the damping ratio to give the analysis)", csi_lines[3]);
   EXPECT_EQ("$ curve: sigma", csi_lines[4]);
-  EXPECT_EQ("$ units: period in sec, values in g; 1 g = 386 in/sec^2", csi_lines[5]);
-  EXPECT_EQ("0 1", csi_lines[6]);
-  EXPECT_EQ(0u, csi_lines[7].rfind("0.01 ", 0));
+  EXPECT_EQ(0u, csi_lines[5].rfind("$ the periods include the corners, for an exact linear interpolation there "
+                                    "(sec): Ta = 0.030303030303030304, Tb = 0.125, Tc = 0.78132874",
+                                    0))
+      << csi_lines[5];
+  EXPECT_EQ("$ units: period in sec, values in g; 1 g = 386 in/sec^2", csi_lines[6]);
+  EXPECT_EQ("0 1", csi_lines[7]);
+  EXPECT_EQ(0u, csi_lines[8].rfind("0.01 ", 0));
   EXPECT_NE(std::string::npos, tcl.find("\n# site: S1\n# construction: velocity-factor\n"
-                                        "# damping: 0.05 (the damping ratio to give the analysis)\n# curve: sigma\n"));
+                                        "# damping: 0.05 (the damping ratio to give the analysis)\n# curve: sigma\n# the periods "));
   EXPECT_NE(std::string::npos, tcl.find("\nset Tn {0 0.01 0.010594630943592953 "));
   EXPECT_NE(std::string::npos, tcl.find("\nset Sa {386 "));
   EXPECT_NE(std::string::npos, tcl.find("# units: Tn in sec, Sa in in/sec^2\n"));
@@ -281,6 +287,9 @@ TEST(CurveFiles, StartAtThePeakGroundAcceleration) {
   ASSERT_EQ(SpectrumStatus::Computed, compute_spectrum(UnitSystem::Metric, request("", 9.80665, 0.5, 900, 0.05), metric));
   csi = in_format("csi", UnitSystem::Metric, {metric}, kGroundCurve);
   EXPECT_NE(std::string::npos, csi.find("\n$ units: period in sec, values in g; 1 g = 9.80665 m/sec^2\n0 1\n"));
+  EXPECT_NE(std::string::npos, csi.find("\n$ the periods include the corners, for an exact linear interpolation there "
+                                        "(sec): T1 = "))
+      << csi;
   EXPECT_EQ(std::string::npos, csi.find("site:"));
 }
 

@@ -1,8 +1,9 @@
 // Files of one curve for analysis programs: its pseudo-acceleration (for an
 // inelastic spectrum, the yield pseudo-acceleration) at period 0 (the peak
-// ground acceleration) and at each of the 149 periods, every number in its
+// ground acceleration), at each of the 149 periods and at the curve's
+// corner periods, or at exactly the periods asked for, every number in its
 // shortest exact form, after comment lines that name the site, damping,
-// any ductility, curve and units.
+// any ductility, curve, units and the corners merged in.
 #ifndef QUOR_CORE_CURVE_FILE_H_
 #define QUOR_CORE_CURVE_FILE_H_
 

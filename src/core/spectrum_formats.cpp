@@ -44,11 +44,11 @@ void SpectrumWriter::finish(std::string&) {}
 
 const std::vector<SpectrumFormat>& spectrum_formats() {
   static const std::vector<SpectrumFormat> kFormats = {
-      {"quor", "txt", false, false, false, false, quor_writer},
-      {"csv", "csv", true, false, true, true, csv_writer},
-      {"json", "json", true, false, true, true, json_writer},
-      {"opensees", "tcl", false, true, true, true, opensees_writer},
-      {"csi", "txt", false, true, true, true, csi_writer},
+      {"quor", "txt", false, false, false, false, false, quor_writer},
+      {"csv", "csv", true, false, true, true, true, csv_writer},
+      {"json", "json", true, false, true, true, true, json_writer},
+      {"opensees", "tcl", false, true, true, true, true, opensees_writer},
+      {"csi", "txt", false, true, true, true, true, csi_writer},
   };
   return kFormats;
 }

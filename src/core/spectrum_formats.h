@@ -44,6 +44,9 @@ struct SpectrumFormat {
   // Says which construction it holds; a format that does not (the
   // dialogue's file) holds the velocity-factor construction only.
   bool construction;
+  // Holds the spectrum at any periods (--periods); the dialogue's file
+  // holds its 149-period grid only.
+  bool any_periods;
   std::unique_ptr<SpectrumWriter> (*writer)(const FormatSettings& settings);
 };
 

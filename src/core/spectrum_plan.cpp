@@ -169,6 +169,34 @@ bool read_damping_list(std::string_view text, std::vector<double>& dampings, std
   return read_value_list(text, "damping ratio", dampings, error);
 }
 
+bool read_period_list(std::string_view text, std::vector<double>& periods, std::string& error) {
+  periods.clear();
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = trimmed(text.substr(0, comma));
+    double period = 0;
+    if (!read_list_number(item, period)) {
+      error = "period " + quoted(item) + " is not a finite decimal number";
+      return false;
+    }
+    if (period < 0) {
+      error = "period " + quoted(item) + " is negative";
+      return false;
+    }
+    if (!periods.empty() && period <= periods.back()) {
+      error = "period " + quoted(item) + " does not follow " + shortest(periods.back()) + ": the periods must increase";
+      return false;
+    }
+    if (periods.size() == kMostPeriods) {
+      error = "more than " + std::to_string(kMostPeriods) + " periods";
+      return false;
+    }
+    periods.push_back(period == 0 ? 0 : period);  // -0 as 0
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 bool check_ductility(double ductility, std::string& error) {
   if (ductility_accepted(ductility)) return true;
   error = "ductility " + shortest(ductility) + " is not " + kDuctilityRequirement;

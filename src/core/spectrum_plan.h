@@ -64,6 +64,13 @@ bool read_value_list(std::string_view text, const char* what, std::vector<double
 bool read_damping_list(std::string_view text, std::vector<double>& dampings, std::string& error);
 // The message for a list with a decimal comma, or false when it has none.
 bool decimal_comma(std::string_view text, std::string& error);
+// The most periods a list may give: many more than any spectrum needs,
+// few enough that every spectrum of a run is computed at once.
+inline constexpr std::size_t kMostPeriods = 10000;
+// A list of periods in seconds, read as read_value_list reads it, each
+// finite, at least 0 and above the one before, at most kMostPeriods of
+// them. Period 0 gives the peak ground values.
+bool read_period_list(std::string_view text, std::vector<double>& periods, std::string& error);
 // A ductility the construction takes, or the message why not.
 bool check_ductility(double ductility, std::string& error);
 // A list of ductility factors, each checked so.

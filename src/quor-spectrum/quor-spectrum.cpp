@@ -339,6 +339,7 @@ int run(int argc, char** argv) {
   plan.settings.dampings = command.dampings;
   plan.settings.ductilities = command.ductilities;
   plan.settings.construction = command.construction;
+  plan.settings.periods = command.periods;
   if (!command.draws && command.format->one_curve) {
     plan.settings.finite_curve = command.curve;
     plan.settings.finite_format = command.format->name;

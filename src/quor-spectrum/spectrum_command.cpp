@@ -23,7 +23,7 @@ namespace quor {
 namespace {
 
 enum class Option {
-  Units, Acceleration, Velocity, Displacement, Damping, Ductility, Sites, Format, Construction, Curve, Output,
+  Units, Acceleration, Velocity, Displacement, Damping, Ductility, Sites, Format, Construction, Periods, Curve, Output,
   Replace, Log, Plot, Help, Version
 };
 
@@ -41,6 +41,7 @@ constexpr OptionName kOptions[] = {
     {"--damping", 'z', Option::Damping},   {"--ductility", 'm', Option::Ductility},
     {"--sites", 0, Option::Sites},         {"--format", 'f', Option::Format},
     {"--construction", 0, Option::Construction},
+    {"--periods", 0, Option::Periods},
     {"--curve", 0, Option::Curve},         {"--output", 'o', Option::Output},
     {"--replace", 0, Option::Replace},
     {"--form", 0, Option::Plot},           {"--log", 0, Option::Log},
@@ -54,6 +55,7 @@ struct ParseState {
   bool acceleration = false, velocity = false, displacement = false;
   bool curve = false;
   bool construction = false;
+  bool periods = false;
   std::string plot_option;  // the first option of the plot given, if any
 };
 
@@ -161,6 +163,9 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       error = std::string(shown) + " must be " + construction_name(Construction::NewmarkHall) + " or " +
               construction_name(Construction::VelocityFactor) + ", not " + quoted(value);
       return false;
+    case Option::Periods:
+      state.periods = true;
+      return read_list(shown, read_period_list(value, command.periods, error), error);
     case Option::Curve:
       state.curve = true;
       if (!read_choice(shown, value, kGroundCurve, kMedianCurve, kSigmaCurve, choice, error)) return false;
@@ -190,6 +195,16 @@ bool names_construction(const SpectrumFormat& format) { return format.constructi
 bool holds_ductility(const SpectrumFormat& format) { return format.ductility; }
 bool one_per_file(const SpectrumFormat& format) { return !format.many_spectra; }
 bool every_format(const SpectrumFormat&) { return true; }
+bool takes_periods(const SpectrumFormat& format) { return format.any_periods; }
+
+// Why --periods does not suit this output.
+std::string periods_refusal(const SpectrumCommandLine& command) {
+  const std::string why =
+      command.draws ? "the plot draws the 149-period grid and derives the pseudo-acceleration from the pseudo-velocity, "
+                      "which gives none at period 0"
+                    : std::string("the ") + command.format->name + " format is the dialogue's file and holds its 149-period grid only";
+  return "--periods applies to the " + format_names(takes_periods, ", ", " and ") + " formats only: " + why;
+}
 
 bool elastic_only(const std::vector<double>& ductilities) {
   return std::all_of(ductilities.begin(), ductilities.end(), [](double mu) { return mu == 1; });
@@ -215,6 +230,8 @@ bool check_combination(const SpectrumCommandLine& command, const ParseState& sta
     error = std::string("the ") + command.format->name + " format is the dialogue's file and holds its " +
             construction_name(Construction::VelocityFactor) + " construction only: for " +
             construction_name(command.construction) + " choose " + format_names(names_construction, ", ", " or ");
+  } else if (state.periods && (command.draws || !command.format->any_periods)) {
+    error = periods_refusal(command);
   } else if (!state.plot_option.empty() && !command.draws) {
     error = state.plot_option + " applies to the svg, png and pdf formats only";
   } else if (command.replace && (command.draws || !several_spectra(command) || command.format->many_spectra)) {
@@ -313,6 +330,10 @@ std::string spectrum_usage() {
          "                              own factor, or the dialogue's, the velocity factor in\n"
          "                              all three (default newmark-hall; the quor format holds\n"
          "                              velocity-factor only)\n"
+         "      --periods T[,T...]      the spectrum at these periods in seconds, increasing,\n"
+         "                              from 0 (the peak ground values), at most " + std::to_string(kMostPeriods) + "\n"
+         "                              (default: the 149-period grid; not in the quor format\n"
+         "                              or a plot)\n"
          "      --curve C               ground | median | sigma: the curve that opensees and\n"
          "                              csi write (default median)\n"
          "  -o, --output PATH           the output file (default, or \"-\": standard output); a\n"

@@ -24,6 +24,7 @@ struct SpectrumCommandLine {
   // newmark-hall, but velocity-factor for the quor format, which is the
   // dialogue's file and holds nothing else.
   Construction construction = Construction::NewmarkHall;
+  std::vector<double> periods;  // --periods; none: the 149-period grid
   std::string curve = kMedianCurve;  // the curve of a format of one curve
   std::string output;  // empty: standard output
   bool replace = false;  // --replace: the earlier run in the output folder
