@@ -197,11 +197,14 @@ std::vector<std::string> title_lines(const std::string& title) {
     const std::size_t space = std::min(title.find(' ', from), title.size());
     const std::string word = title.substr(from, space - from);
     from = space + 1;
-    if (line.empty() || !title_fits(line + " " + word)) {
+    std::string joined = line;
+    joined += ' ';
+    joined += word;
+    if (line.empty() || !title_fits(joined)) {
       if (!line.empty()) lines.push_back(line);
       line = word;
     } else {
-      line += " " + word;
+      line = joined;
     }
     while (!title_fits(line)) {
       const std::size_t cut = fitting_start(line);
