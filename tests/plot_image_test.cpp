@@ -210,6 +210,91 @@ TEST(QuorPlotImages, CanvasGrownByItsLegendIsMeasured) {
   EXPECT_FALSE(file_exists(dir.file("p.png")));
 }
 
+// A text's width bounded from above: its W's and spaces at DejaVu Sans's
+// advances (the face librsvg draws Helvetica with where it is missing;
+// read from the font's hmtx table, in em), any other code point as wide
+// as the widest of them, Bold's W.
+double text_bound(const std::string& text, double size, bool bold) {
+  double em = 0;
+  for (const char c : text) {
+    if (c == 'W') {
+      em += bold ? 1.104 : 0.989;
+    } else if (c == ' ') {
+      em += bold ? 0.349 : 0.318;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      em += 1.104;
+    }
+  }
+  return em * size;
+}
+
+// Each column of pixels at x from row `top` to `bottom` is white.
+bool white_column(const Image& image, unsigned x, unsigned top, unsigned bottom) {
+  for (unsigned y = top; y < bottom && y < image.height; ++y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 3;
+    if (image.rgb[i] < 247 || image.rgb[i + 1] < 247 || image.rgb[i + 2] < 247) return false;
+  }
+  return true;
+}
+
+// A title of 105 characters and a spectrum's label of 80, both of the
+// widest letter: the title is wrapped onto lines that each fit, above the
+// plot moved down for them, and the legend's column is as wide as its
+// name, so that no text runs past the canvas, as drawn too: the image's
+// outermost columns stay white.
+TEST(QuorPlotImages, LongTitleAndNameStayOnTheCanvas) {
+  TempDir dir;
+  std::string title, site;
+  for (int word = 0; word < 9; ++word) title += "WWWWWWWWWW ";
+  title += "WWWWWW";
+  for (int word = 0; word < 7; ++word) site += "WWWWWWWWW ";
+  site += "W";  // and ", ζ = 5 %" in its label: 80 code points
+  std::ofstream(dir.file("long.csv")) << "site,damping,period_sec,ground_psv_in_sec,median_psv_in_sec,sigma_psv_in_sec\n"
+                                      << site << ",0.05,0.1,1,2,3\n"
+                                      << site << ",0.05,0.2,1,2,3\n";
+  ASSERT_EQ(105u, title.size());
+  const std::vector<std::string> arguments = {QUOR_PLOT_BINARY, "--title", title, "long.csv"};
+  const ProcessResult run = run_program(dir.path, arguments);
+  ASSERT_EQ(0, run.exit_status) << run.errors;
+  const std::string& svg = run.output;
+  const Layout layout = layout_of(svg);
+  std::size_t title_lines = 0;
+  double last_title_baseline = 0;
+  for (std::size_t at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
+    const std::size_t start = svg.find('>', at) + 1;
+    const std::string text = svg.substr(start, svg.find("</text>", start) - start);
+    SCOPED_TRACE(text);
+    const std::string size = attribute(svg, at, "font-size");
+    const bool bold = attribute(svg, at, "font-weight") == "bold";
+    const double width = text_bound(text, size.empty() ? 13 : std::atof(size.c_str()), bold);
+    const double x = std::atof(attribute(svg, at, "x").c_str());
+    const std::string anchor = attribute(svg, at, "text-anchor");
+    const double left = anchor == "middle" ? x - width / 2 : anchor == "end" ? x - width : x;
+    if (attribute(svg, at, "transform").empty()) {
+      EXPECT_GE(left, 0);
+      EXPECT_LE(left + width, layout.width);
+    }
+    if (bold) {
+      ++title_lines;
+      last_title_baseline = std::atof(attribute(svg, at, "y").c_str());
+    }
+  }
+  EXPECT_GE(title_lines, 3u) << "105 W's of 22 units each on a canvas of about 1300";
+  EXPECT_LT(last_title_baseline + 10, layout.area.y) << "the plot below the title";
+  EXPECT_NE(std::string::npos, svg.find("<title>" + title + "</title>"));
+
+  if (!QUOR_HAVE_RSVG) GTEST_SKIP() << "built without librsvg: PNG and PDF are left out";
+  std::vector<std::string> to_png = arguments;
+  to_png.insert(to_png.begin() + 1, {"--output", "long.png"});
+  ASSERT_EQ(0, run_program(dir.path, to_png).exit_status);
+  Image image;
+  ASSERT_TRUE(read_png(dir.file("long.png"), image));
+  const auto band = static_cast<unsigned>(layout.area.y * image.width / layout.width);
+  EXPECT_TRUE(white_column(image, 0, 0, band)) << "the title's band, left";
+  EXPECT_TRUE(white_column(image, image.width - 1, 0, band)) << "the title's band, right";
+  EXPECT_TRUE(white_column(image, image.width - 1, band, image.height)) << "beside the legend";
+}
+
 // Where librsvg cannot be loaded, PNG and PDF are refused with the reason
 // and nothing is written. A build with librsvg shows it by a quor-plot
 // whose renderer loads librsvg by a name no library has; a build without

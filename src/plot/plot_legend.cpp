@@ -1,7 +1,9 @@
 // Text widths are estimated, not measured: a code point at the legend's
 // font size is taken as kCharacterWidth wide, above the average of the
-// sans-serif faces a viewer may choose, and a long text is cut so that one
-// label cannot widen a column without bound.
+// sans-serif faces a viewer may choose, or as wide as text_width bounds it
+// where that is more (a name of capitals or wide letters), so that no name
+// runs past its column or the canvas; a long text is cut so that one label
+// cannot widen a column without bound.
 #include "plot/plot_legend.h"
 
 #include <algorithm>
@@ -15,16 +17,12 @@ namespace {
 
 constexpr double kRowHeight = 20, kBoxHeight = 18;
 constexpr double kSwatchLength = 40, kTextOffset = 50;
-constexpr double kCharacterWidth = 8;  // at font-size 13
+constexpr double kFontSize = 13;  // of every entry but a note, which is smaller
+constexpr double kCharacterWidth = 8;  // at kFontSize
 constexpr std::size_t kLongestText = 40;  // code points
 constexpr double kGapFromArea = 30, kColumnGap = 24, kMargin = 20;
 constexpr double kBelowAxisTitle = 64;  // the period axis's labels and title
 constexpr int kColumnsBeside = 2;
-
-std::size_t code_points(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-                                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 // At most kLongestText code points, the last of them an ellipsis when cut.
 std::string shortened(const std::string& text) {
@@ -37,7 +35,9 @@ std::string shortened(const std::string& text) {
 }
 
 double entry_width(const LegendEntry& entry) {
-  const double text = static_cast<double>(code_points(shortened(entry.text))) * kCharacterWidth;
+  const std::string shown = shortened(entry.text);
+  const double text = std::max(static_cast<double>(code_points(shown)) * kCharacterWidth,
+                               text_width(shown, kFontSize, FontWeight::Regular));
   return entry.colour != nullptr ? kTextOffset + text : text;
 }
 
@@ -72,7 +72,8 @@ PlacedLegend place_legend(const std::vector<LegendEntry>& entries, const PlotAre
         std::max<std::size_t>(1, static_cast<std::size_t>((room + kColumnGap) / (column_width + kColumnGap)));
     rows = (count + columns - 1) / columns;
   }
-  PlacedLegend placed{"<g class=\"legend\" font-size=\"13\">\n", canvas_width, canvas_height};
+  PlacedLegend placed{"<g class=\"legend\" font-size=\"" + svg_number(kFontSize, 0) + "\">\n", canvas_width,
+                      canvas_height};
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t column = i / rows;
     const double x = left + static_cast<double>(column) * (column_width + kColumnGap);

@@ -24,6 +24,9 @@ namespace {
 // Layout in SVG user units.
 constexpr double kCanvasWidth = 1040;
 constexpr double kBottomMargin = 70;
+// The title's lines, the plot moved down by each line past the first.
+constexpr double kTitleSize = 20, kTitleBaseline = 36, kTitleLineHeight = 24, kTitleMargin = 20;
+constexpr double kTitleRoom = kCanvasWidth - 2 * kTitleMargin;
 
 // How each curve a table may hold is drawn, found by its name; the order
 // is the order of drawing and of the legend.
@@ -168,6 +171,51 @@ std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables
   return entries;
 }
 
+bool title_fits(const std::string& text) { return text_width(text, kTitleSize, FontWeight::Bold) <= kTitleRoom; }
+
+// The longest start of `word` that fits, one code point at least.
+std::size_t fitting_start(const std::string& word) {
+  std::size_t fits = 0;
+  for (std::size_t at = 1; at <= word.size(); ++at) {
+    const bool boundary = at == word.size() || (static_cast<unsigned char>(word[at]) & 0xC0) != 0x80;
+    if (!boundary) continue;
+    if (fits != 0 && !title_fits(word.substr(0, at))) break;
+    fits = at;
+  }
+  return fits;
+}
+
+// The title in lines that each fit the narrowest canvas, broken at spaces,
+// and within a word too long for a line of its own; a title that fits is
+// one line as given.
+std::vector<std::string> title_lines(const std::string& title) {
+  if (title_fits(title)) return {title};
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t from = 0;
+  while (from <= title.size()) {
+    const std::size_t space = std::min(title.find(' ', from), title.size());
+    const std::string word = title.substr(from, space - from);
+    from = space + 1;
+    std::string joined = line;
+    joined += ' ';
+    joined += word;
+    if (line.empty() || !title_fits(joined)) {
+      if (!line.empty()) lines.push_back(line);
+      line = word;
+    } else {
+      line = joined;
+    }
+    while (!title_fits(line)) {
+      const std::size_t cut = fitting_start(line);
+      lines.push_back(line.substr(0, cut));
+      line.erase(0, cut);
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
 }  // namespace
 
 bool plot_curve_named(std::string_view name) {
@@ -197,7 +245,12 @@ SpectrumTable computed_spectrum_table(const Spectrum& spectrum) {
 
 std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options) {
   const std::string title = plot_title(tables, options);
-  const Frame f = frame_for(tables, options);
+  const std::vector<std::string> lines = title_lines(title);
+  Frame f = frame_for(tables, options);
+  const double below_title = static_cast<double>(lines.size() - 1) * kTitleLineHeight;
+  f.area.top += below_title;
+  f.y.from += below_title;
+  f.y.to += below_title;
   const bool shared = ground_shared(tables);
   std::string body = "<g clip-path=\"url(#plot-area)\">\n";
   if (options.form == PlotForm::Tripartite) body += tripartite_diagonals(f.x, f.y, options.units);
@@ -213,8 +266,10 @@ std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOpt
   svg += "<defs><clipPath id=\"plot-area\">" +
          svg_rect(f.area.left, f.area.top, f.area.width, f.area.height, "") + "</clipPath></defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += svg_text(legend.canvas_width / 2, 36, title,
-                  " text-anchor=\"middle\" font-size=\"20\" font-weight=\"bold\"");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    svg += svg_text(legend.canvas_width / 2, kTitleBaseline + static_cast<double>(i) * kTitleLineHeight, lines[i],
+                    " text-anchor=\"middle\" font-size=\"" + svg_number(kTitleSize, 0) + "\" font-weight=\"bold\"");
+  }
   return svg + body + legend.svg + "</svg>\n";
 }
 

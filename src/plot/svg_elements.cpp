@@ -1,10 +1,59 @@
 #include "plot/svg_elements.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "core/xml_text.h"
 
 namespace quor {
+
+namespace {
+
+// Advances of the printable ASCII characters, space to tilde, in
+// thousandths of an em, rounded up, as DejaVu Sans Book and Bold give them
+// (read from the fonts' hmtx tables). DejaVu Sans is the face fontconfig
+// puts in place of Helvetica and Arial where they are missing, and it is
+// wider than both for every one of these characters, so the estimate holds
+// for all three. Any other code point is taken as wide as the widest of
+// these, which no Greek letter or ideograph exceeds.
+constexpr int kRegularAdvance[] = {
+    318, 401, 460, 838, 637, 951, 780, 275, 391, 391, 500, 838, 318, 361, 318, 337, 637, 637, 637,
+    637, 637, 637, 637, 637, 637, 637, 337, 337, 838, 838, 838, 531, 1000, 685, 687, 699, 771, 632,
+    576, 775, 752, 295, 295, 656, 558, 863, 749, 788, 604, 788, 695, 635, 611, 732, 685, 989, 686,
+    611, 686, 391, 337, 391, 838, 500, 500, 613, 635, 550, 635, 616, 353, 635, 634, 278, 278, 580,
+    278, 975, 634, 612, 635, 635, 412, 521, 393, 634, 592, 818, 592, 592, 525, 637, 337, 637, 838};
+constexpr int kBoldAdvance[] = {
+    349, 457, 521, 838, 696, 1002, 873, 307, 458, 458, 523, 838, 380, 416, 380, 366, 696, 696, 696,
+    696, 696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 581, 1000, 774, 763, 734, 831, 684,
+    684, 821, 837, 373, 373, 775, 638, 996, 837, 851, 733, 851, 771, 721, 683, 813, 774, 1104, 771,
+    725, 726, 458, 366, 458, 838, 500, 500, 675, 716, 593, 716, 679, 436, 716, 712, 343, 343, 666,
+    343, 1042, 712, 688, 716, 716, 494, 596, 479, 712, 652, 924, 646, 652, 583, 712, 366, 712, 838};
+constexpr int kOtherAdvance = 1104;
+constexpr unsigned char kFirstPrintable = 0x20, kLastPrintable = 0x7E;
+constexpr double kPerEm = 1000;
+
+bool starts_code_point(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+}  // namespace
+
+std::size_t code_points(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), starts_code_point));
+}
+
+double text_width(const std::string& text, double font_size, FontWeight weight) {
+  const int* advances = weight == FontWeight::Bold ? std::begin(kBoldAdvance) : std::begin(kRegularAdvance);
+  long total = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= kFirstPrintable && byte <= kLastPrintable) {
+      total += advances[byte - kFirstPrintable];
+    } else if (starts_code_point(c)) {
+      total += kOtherAdvance;
+    }
+  }
+  return static_cast<double>(total) * font_size / kPerEm;
+}
 
 std::string svg_number(double value, int decimals) {
   char text[400];

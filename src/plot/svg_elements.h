@@ -3,6 +3,7 @@
 #ifndef QUOR_PLOT_SVG_ELEMENTS_H_
 #define QUOR_PLOT_SVG_ELEMENTS_H_
 
+#include <cstddef>
 #include <string>
 
 namespace quor {
@@ -19,6 +20,15 @@ std::string svg_rect(double x, double y, double width, double height, const std:
 std::string svg_text(double x, double y, const std::string& content, const std::string& attributes);
 // A stroke-dasharray attribute, or nothing for a solid line.
 std::string dash_attribute(const char* dash);
+
+// The code points of UTF-8 text: its bytes other than continuation bytes.
+std::size_t code_points(const std::string& text);
+
+enum class FontWeight { Regular, Bold };
+// The width text of any bytes takes at `font_size`, estimated without the
+// font: the SVG is drawn later by whichever sans-serif face the viewer
+// finds, so the estimate is an upper bound for the faces it may choose.
+double text_width(const std::string& text, double font_size, FontWeight weight);
 
 }  // namespace quor
 
