@@ -141,6 +141,7 @@ function showTable(result, state) {
   byId('table-section').hidden = !accepted;
   const table = byId('spectrum-table');
   if (!accepted) {
+    byId('table-caption').textContent = '';
     table.tHead.innerHTML = '';
     table.tBodies[0].innerHTML = '';
     return;
