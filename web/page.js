@@ -6,7 +6,16 @@ const textFields = ['acceleration', 'velocity', 'displacement', 'damping', 'duct
 // The dialogue's example run: 1 g, 48 in/sec, 36 in, 5 % damping.
 const defaults = {
   units: '1', acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility: '', form: 'tripartite',
+  construction: 'newmark-hall',
 };
+// The published construction is every output's default but the spectrum
+// files': those are the dialogue's, whose format cannot say which it holds.
+const constructionNames = {
+  'newmark-hall': 'Newmark–Hall construction',
+  'velocity-factor': 'velocity-factor construction, the dialogue\'s',
+};
+const fileConstruction = 'velocity-factor';
+const periodCount = 149;
 const forms = ['tripartite', 'acceleration', 'displacement', 'adrs'];
 const velocityUnit = { 1: 'in/sec', 2: 'm/sec' };
 
@@ -21,17 +30,19 @@ function stateFromAddress() {
   for (const key of Object.keys(defaults)) state[key] = params.has(key) ? params.get(key) : defaults[key];
   if (state.units !== '2') state.units = '1';
   if (!forms.includes(state.form)) state.form = defaults.form;
+  if (!Object.hasOwn(constructionNames, state.construction)) state.construction = defaults.construction;
   return state;
 }
 
 function stateFromForm() {
-  const state = { units: form.elements.units.value };
+  const state = { units: form.elements.units.value, construction: form.elements.construction.value };
   for (const name of textFields) state[name] = form.elements[name].value;
   return state;
 }
 
 function showState(state) {
   form.elements.units.value = state.units;
+  form.elements.construction.value = state.construction;
   for (const name of textFields) form.elements[name].value = state[name];
 }
 
@@ -57,7 +68,7 @@ function showStatus(result, state) {
     const count = result.spectra.length;
     const factors = state.ductility.trim() === '' ? 0 : state.ductility.split(',').length;
     const inelastic = factors === 0 ? '' : `, each at ${factors} ductility factor${factors === 1 ? '' : 's'}`;
-    status.innerHTML = `<p>${count} damping ratio${count === 1 ? '' : 's'}${inelastic}, 149 periods each.</p>`;
+    status.innerHTML = `<p>${count} damping ratio${count === 1 ? '' : 's'}${inelastic}, ${periodCount} periods each.</p>`;
   } else if (result.status === Status.inputError) {
     status.innerHTML = `<p class="error">Input error.</p><p class="why">${escapeHtml(result.reason)}</p>`;
   } else {
@@ -75,7 +86,7 @@ function downloadLink(text, type, name, description) {
   return `<li><a href="${url}" download="${escapeHtml(name)}">${escapeHtml(description)}</a></li>`;
 }
 
-function showDownloads(result) {
+function showDownloads(result, state) {
   for (const url of downloadUrls) URL.revokeObjectURL(url);
   downloadUrls = [];
   const accepted = result.status === Status.accepted;
@@ -90,13 +101,14 @@ function showDownloads(result) {
   const line = (text) => (crlf ? text.replace(/\n/g, '\r\n') : text);
   const links = result.spectra.map((spectrum) => {
     const name = fileName(spectrum.label);
-    const description = `Spectrum file, damping ratio ${spectrum.label} (${name})`;
+    const description = `${name} \u2014 the dialogue's file (${fileConstruction} construction)`;
     return downloadLink(line(spectrum.file), 'text/plain', name, description);
   });
-  links.push(downloadLink(result.csv, 'text/csv', 'quor-spectra.csv', 'All spectra as csv (quor-spectra.csv)'));
+  const chosen = constructionNames[state.construction];
+  links.push(downloadLink(result.csv, 'text/csv', 'quor-spectra.csv', `quor-spectra.csv \u2014 all spectra as csv (${chosen})`));
   links.push(downloadLink(result.json, 'application/json', 'quor-spectra.json',
-    'All spectra as JSON (quor-spectra.json)'));
-  links.push(downloadLink(result.svg, 'image/svg+xml', 'quor-spectrum.svg', 'Plot (quor-spectrum.svg)'));
+    `quor-spectra.json \u2014 all spectra as JSON (${chosen})`));
+  links.push(downloadLink(result.svg, 'image/svg+xml', 'quor-spectrum.svg', `quor-spectrum.svg \u2014 the plot (${chosen})`));
   byId('download-links').innerHTML = links.join('');
 }
 
@@ -106,17 +118,36 @@ function showPlot(result) {
   byId('plot').innerHTML = accepted ? result.svg.replace(/^<\?xml[^>]*>\s*/, '') : '';
 }
 
-// The table shows the file's own digits: period, ground, then median and
-// one sigma for each damping ratio.
+// The table shows the pseudo-velocities of the construction the plot draws,
+// in the csv's own digits: period, ground, then median and one sigma for
+// each damping ratio (the elastic columns, the same at every ductility).
+// The csv's rows of each damping ratio in order: blocks of 149 periods,
+// one block per ductility factor (or one) for each ratio.
+function csvColumns(csv, ratioCount) {
+  const [header, ...lines] = csv.trimEnd().split('\n');
+  const names = header.split(',');
+  const at = (prefix) => names.findIndex((name) => name.startsWith(prefix));
+  const columns = { period: at('period_'), ground: at('ground_psv_'), median: at('median_psv_'), sigma: at('sigma_psv_') };
+  const perRatio = lines.length / ratioCount;
+  const ratios = [];
+  for (let i = 0; i < ratioCount; i++) {
+    ratios.push(lines.slice(i * perRatio, i * perRatio + periodCount).map((line) => line.split(',')));
+  }
+  return { columns, ratios };
+}
+
 function showTable(result, state) {
   const accepted = result.status === Status.accepted;
   byId('table-section').hidden = !accepted;
   const table = byId('spectrum-table');
   if (!accepted) {
+    byId('table-caption').textContent = '';
     table.tHead.innerHTML = '';
     table.tBodies[0].innerHTML = '';
     return;
   }
+  byId('table-caption').textContent = `Pseudo-velocity, ${constructionNames[state.construction]}, ` +
+    'as in the csv download.';
   const unit = velocityUnit[state.units];
   let head = `<tr><th scope="col">Period (sec)</th><th scope="col">Ground (${unit})</th>`;
   for (const spectrum of result.spectra) {
@@ -124,10 +155,12 @@ function showTable(result, state) {
     head += `<th scope="col">Median, ζ = ${label} (${unit})</th><th scope="col">1 sigma, ζ = ${label} (${unit})</th>`;
   }
   table.tHead.innerHTML = `${head}</tr>`;
-  const columns = result.spectra.map((spectrum) => spectrum.file.trimEnd().split('\n').map((l) => l.trim().split(/\s+/)));
-  const rows = columns[0].map((first, i) => {
-    let cells = `<td>${escapeHtml(first[0])}</td><td>${escapeHtml(first[1])}</td>`;
-    for (const column of columns) cells += `<td>${escapeHtml(column[i][2])}</td><td>${escapeHtml(column[i][3])}</td>`;
+  const { columns, ratios } = csvColumns(result.csv, result.spectra.length);
+  const rows = ratios[0].map((first, i) => {
+    let cells = `<td>${escapeHtml(first[columns.period])}</td><td>${escapeHtml(first[columns.ground])}</td>`;
+    for (const rowsOf of ratios) {
+      cells += `<td>${escapeHtml(rowsOf[i][columns.median])}</td><td>${escapeHtml(rowsOf[i][columns.sigma])}</td>`;
+    }
     return `<tr>${cells}</tr>`;
   });
   table.tBodies[0].innerHTML = rows.join('');
@@ -138,7 +171,7 @@ function render(calculate, state) {
   const result = calculate({ ...state, units: Number(state.units) });
   showPeriods(result);
   showStatus(result, state);
-  showDownloads(result);
+  showDownloads(result, state);
   showPlot(result);
   showTable(result, state);
   return result;
@@ -172,7 +205,7 @@ async function start() {
     last = render(calculate, state);
   });
   form.addEventListener('submit', (event) => event.preventDefault());
-  byId('crlf').addEventListener('change', () => showDownloads(last));
+  byId('crlf').addEventListener('change', () => showDownloads(last, state));
 }
 
 start();

@@ -22,12 +22,6 @@ export function scratchFolder(t) {
   return folder;
 }
 
-// The native programs as the WebAssembly module computes: glibc's log and
-// pow have versions with fused multiply-add, chosen on CPUs that have it,
-// that now and then round the last bit differently; WebAssembly has no
-// fused multiply-add. Without them the two give the same bits.
-const nativeEnvironment = { ...process.env, GLIBC_TUNABLES: 'glibc.cpu.hwcaps=-AVX2,-FMA' };
-
 // The answers the dialogue reads for one set of page inputs.
 export function answers(input, fileName = 'out.txt') {
   return `${input.units}\n${input.acceleration}\n${input.velocity}\n${input.displacement}\n${input.damping}\n${fileName}\n`;
@@ -40,7 +34,7 @@ export function runQuor(input) {
   const folder = mkdtempSync(join(tmpdir(), 'quor-native-'));
   return new Promise((resolve, reject) => {
     const child = spawn(quorBinary(), [], {
-      cwd: folder, detached: true, stdio: ['pipe', 'pipe', 'inherit'], env: nativeEnvironment,
+      cwd: folder, detached: true, stdio: ['pipe', 'pipe', 'inherit'],
     });
     let output = '';
     child.stdout.on('data', (chunk) => { output += chunk; });
@@ -56,14 +50,16 @@ export function runQuor(input) {
 }
 
 // quor-spectrum's table of every damping ratio of `input` in `format`
-// (csv or json), as it writes it to standard output.
+// (csv or json) in `input.construction` (newmark-hall when not given), as it
+// writes it to standard output. The native programs run on the CPU as it is:
+// the core's arithmetic gives the same bits on every CPU and in WebAssembly.
 export function runQuorSpectrum(input, format) {
   const damping = input.damping.split(',').map((ratio) => ratio.trim()).join(',');
   const args = ['--units', input.units === 1 ? 'english' : 'metric', '-a', input.acceleration, '-v', input.velocity,
     '-d', input.displacement, '-z', damping, '-f', format, '--construction', input.construction ?? 'newmark-hall'];
   const ductility = (input.ductility ?? '').split(',').map((factor) => factor.trim()).join(',');
   if (ductility !== '') args.push('-m', ductility);
-  return execFileSync(quorSpectrumBinary(), args, { encoding: 'latin1', env: nativeEnvironment });
+  return execFileSync(quorSpectrumBinary(), args, { encoding: 'latin1' });
 }
 
 // The cross-over period lines as the dialogue printed them.

@@ -11,8 +11,23 @@ import { generatedInputs, printedPeriods, runQuor, runQuorSpectrum, scratchFolde
 const defaults = { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05' };
 
 function address(site, input) {
-  const { units, acceleration, velocity, displacement, damping } = input;
-  return `${site.url}?${new URLSearchParams({ units, acceleration, velocity, displacement, damping })}`;
+  const { units, acceleration, velocity, displacement, damping, construction } = input;
+  const fields = { units, acceleration, velocity, displacement, damping };
+  if (construction !== undefined) fields.construction = construction;
+  return `${site.url}?${new URLSearchParams(fields)}`;
+}
+
+// quor-spectrum's csv as the page's table: period, ground, then median and
+// one sigma of each damping ratio, its pseudo-velocities by column name.
+function csvTable(csv) {
+  const [header, ...lines] = csv.trimEnd().split('\n').map((line) => line.split(','));
+  const column = (name) => header.findIndex((field) => field.startsWith(name));
+  const [damping, period, ground, median, sigma] = ['damping', 'period_', 'ground_psv_', 'median_psv_', 'sigma_psv_']
+    .map(column);
+  const ratios = [...new Set(lines.map((fields) => fields[damping]))];
+  const of = (ratio) => lines.filter((fields) => fields[damping] === ratio);
+  return of(ratios[0]).map((first, i) => [first[period], first[ground]]
+    .concat(ratios.flatMap((ratio) => [of(ratio)[i][median], of(ratio)[i][sigma]])));
 }
 
 // What the page shows, read from the page.
@@ -21,6 +36,8 @@ function shown(page) {
     periods: document.getElementById('periods').textContent,
     status: document.getElementById('status').textContent,
     links: [...document.querySelectorAll('#downloads:not([hidden]) a[download]')].map((a) => a.download),
+    labels: [...document.querySelectorAll('#downloads:not([hidden]) a[download]')].map((a) => a.textContent),
+    tableCaption: document.getElementById('table-caption').textContent,
     rows: [...document.querySelectorAll('#spectrum-table tbody tr')].map((tr) =>
       [...tr.cells].map((cell) => cell.textContent)),
     curves: [...document.querySelectorAll('#plot svg path.curve')].map((path) => ({
@@ -66,15 +83,15 @@ test('the page in Chromium', async (t) => {
   const site = await serveSite(t);
   const browser = await launchChromium(t);
 
-  await t.test('default inputs: the periods, the table and a downloaded file as the native quor gives', async (t) => {
+  await t.test('default inputs: the periods, the table and a downloaded file as the native programs give', async (t) => {
     const page = await openPage(browser, site.url);
     const native = await runQuor(defaults);
     const [t1, t2] = printedPeriods(native.output);
     const view = await shown(page);
     assert.equal(view.periods, ` Cross-over period 1 = ${t1} sec  \n Cross-over period 2 = ${t2} sec`);
     assert.equal(view.rows.length, 149);
-    const nativeRows = native.file.toString().trimEnd().split('\n').map((line) => line.trim().split(/\s+/));
-    assert.deepEqual(view.rows, nativeRows);
+    // The table is the published construction's, the default.
+    assert.deepEqual(view.rows, csvTable(runQuorSpectrum(defaults, 'csv')));
     assert.deepEqual(view.links, ['quor-damping-0.05.txt', 'quor-spectra.csv', 'quor-spectra.json',
       'quor-spectrum.svg']);
     const folder = scratchFolder(t);
@@ -101,7 +118,7 @@ test('the page in Chromium', async (t) => {
     const view = await shown(page);
     const [t1, t2] = printedPeriods(native.output);
     assert.equal(view.periods, ` Cross-over period 1 = ${t1} sec  \n Cross-over period 2 = ${t2} sec`);
-    assert.deepEqual(view.rows, native.file.toString().trimEnd().split('\n').map((l) => l.trim().split(/\s+/)));
+    assert.deepEqual(view.rows, csvTable(runQuorSpectrum(metric, 'csv')));
     assert.notDeepEqual(view.curves.map((c) => c.d), before.curves.map((c) => c.d));
     assert.ok(view.axisTitle, 'the plot is in metric units');
     assert.deepEqual(await linkBytes(page, 'quor-damping-0.05.txt'), native.file);
@@ -149,6 +166,7 @@ test('the page in Chromium', async (t) => {
     assert.deepEqual(view.links, ['quor-damping-0.02.txt', 'quor-damping-0.05.txt', 'quor-damping-0.1.txt',
       'quor-spectra.csv', 'quor-spectra.json', 'quor-spectrum.svg']);
     assert.equal(view.rows[0].length, 2 + 2 * 3);
+    assert.deepEqual(view.rows, csvTable(runQuorSpectrum({ ...defaults, damping: '0.02,0.05,0.1' }, 'csv')));
     for (const damping of ['0.02', '0.1']) {
       const native = await runQuor({ ...defaults, damping });
       assert.deepEqual(await linkBytes(page, `quor-damping-${damping}.txt`), native.file, damping);
@@ -157,6 +175,59 @@ test('the page in Chromium', async (t) => {
     assert.equal((await linkBytes(page, 'quor-spectra.csv')).toString('latin1'), runQuorSpectrum(all, 'csv'));
     assert.equal((await linkBytes(page, 'quor-spectra.json')).toString('latin1'), runQuorSpectrum(all, 'json'));
     await page.close();
+  });
+
+  await t.test('the construction chosen: the plot, csv, JSON and table follow it, the labels name it', async () => {
+    const page = await openPage(browser, site.url);
+    const checked = (p) => p.$eval('input[name="construction"]:checked', (input) => input.value);
+    assert.equal(await checked(page), 'newmark-hall');
+    const quorFile = (await runQuor(defaults)).file;
+    const dialogueLabel = 'quor-damping-0.05.txt \u2014 the dialogue\'s file (velocity-factor construction)';
+    const views = {};
+    // Each chosen in turn, the default last: choosing the one already
+    // chosen changes nothing.
+    for (const construction of ['velocity-factor', 'newmark-hall']) {
+      await page.click(`input[name="construction"][value="${construction}"]`);
+      const input = { ...defaults, construction };
+      const view = await shown(page);
+      views[construction] = view;
+      const csv = runQuorSpectrum(input, 'csv');
+      assert.equal((await linkBytes(page, 'quor-spectra.csv')).toString('latin1'), csv, construction);
+      assert.equal((await linkBytes(page, 'quor-spectra.json')).toString('latin1'), runQuorSpectrum(input, 'json'));
+      assert.deepEqual(view.rows, csvTable(csv), construction);
+      // The dialogue's file is the same whichever is chosen.
+      assert.deepEqual(await linkBytes(page, 'quor-damping-0.05.txt'), quorFile, construction);
+      assert.equal(new URL(page.url()).searchParams.get('construction'), construction);
+      const name = { 'newmark-hall': 'Newmark\u2013Hall construction',
+        'velocity-factor': 'velocity-factor construction, the dialogue\'s' }[construction];
+      assert.deepEqual(view.labels, [dialogueLabel, `quor-spectra.csv \u2014 all spectra as csv (${name})`,
+        `quor-spectra.json \u2014 all spectra as JSON (${name})`, `quor-spectrum.svg \u2014 the plot (${name})`]);
+      assert.equal(view.tableCaption, `Pseudo-velocity, ${name}, as in the csv download.`);
+    }
+    const [published, dialogue] = [views['newmark-hall'], views['velocity-factor']];
+    // The ground motion is drawn alike; the amplified curves are not.
+    assert.deepEqual(published.curves[0], dialogue.curves[0]);
+    for (const i of [1, 2]) assert.notEqual(published.curves[i].d, dialogue.curves[i].d, published.curves[i].curve);
+    assert.notDeepEqual(published.rows, dialogue.rows);
+    // A reload of the address keeps the choice, and one of a construction
+    // the page does not know gives the default.
+    await page.click('input[name="construction"][value="velocity-factor"]');
+    assert.deepEqual(await shown(page), dialogue);
+    const again = await openPage(browser, page.url());
+    assert.equal(await checked(again), 'velocity-factor');
+    assert.deepEqual(await shown(again), dialogue);
+    await again.goto(address(site, { ...defaults, construction: 'toString' }));
+    await again.waitForSelector('body[data-ready="true"]');
+    assert.equal(await checked(again), 'newmark-hall');
+    assert.deepEqual(await shown(again), published);
+    // The choice is one stop of the keyboard, after the ductility factors.
+    await again.focus('#ductility');
+    await again.keyboard.press('Tab');
+    assert.equal(await again.evaluate(() => document.activeElement.value), 'newmark-hall');
+    await again.keyboard.press('ArrowDown');
+    assert.deepEqual(await shown(again), dialogue);
+    await page.close();
+    await again.close();
   });
 
   await t.test('the plot form chosen with the keyboard is drawn and kept in the address', async () => {
