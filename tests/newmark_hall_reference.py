@@ -5,9 +5,13 @@ Feeds ground motions, damping ratios and ductilities to newmark_hall_dump,
 computes every value again here (the factors, the corners, the envelope,
 the log-log transitions in their logarithmic form, Ry in its exponent form
 (2mu - 1)^(beta/2)) and requires 1e-12 relative agreement, exact zeros at
-period 0, and the same decision on whether the ductility applies.
-Usage: newmark_hall_reference.py NEWMARK_HALL_DUMP
+period 0, and the same decision on whether the ductility applies. Given
+quor-spectrum too, does the same with its csv, read by Python's csv
+module, for every case whose ductilities the construction takes.
+Usage: newmark_hall_reference.py NEWMARK_HALL_DUMP [QUOR_SPECTRUM]
 """
+import csv
+import io
 import math
 import subprocess
 import sys
@@ -127,6 +131,67 @@ def read_blocks(lines):
     return blocks
 
 
+def typed(ground):
+    """The peak values as a user types them: g and mm where the run computes
+    in in/sec^2 and m."""
+    units, a, v, d = ground
+    return (a / G, v, d) if units == 1 else (a, v, d * 1000)
+
+
+def columns(units):
+    """The csv's columns of each form of an elastic and a yield curve."""
+    if units == 1:
+        return ["_psv_in_sec", "_psa_g", "_sd_in"], ["_ry", "_psv_y_in_sec", "_psa_y_g", "_sd_y_in", "_um_in"]
+    return ["_psv_m_sec", "_psa_m_sec2", "_sd_mm"], ["_ry", "_psv_y_m_sec", "_psa_y_m_sec2", "_sd_y_mm", "_um_mm"]
+
+
+def check_program(program, check):
+    """quor-spectrum's csv of each ground motion and damping ratio, at every
+    ductility both curves take, against the formulas."""
+    runs = 0
+    for ground in GROUND_MOTIONS:
+        units, a = ground[0], ground[1]
+        for zeta in DAMPING:
+            taken = []
+            for mu in DUCTILITY:
+                ok = True
+                for name in ("median", "sigma"):
+                    _, corners, _ = reference_curve(ground, zeta, name)
+                    tcp = corners[2] * math.sqrt(2 * mu - 1) / mu
+                    ok = ok and (mu == 1 or tcp >= corners[1])
+                if ok:
+                    taken.append(mu)
+            acc, vel, disp = typed(ground)
+            command = [program, "--units", "english" if units == 1 else "metric", "-a", repr(acc), "-v", repr(vel),
+                       "-d", repr(disp), "-z", repr(zeta), "-m", ",".join(repr(m) for m in taken), "-f", "csv"]
+            run = subprocess.run(command, capture_output=True, text=True)
+            where = f"quor-spectrum {ground} zeta {zeta}"
+            if run.returncode != 0:
+                check.failures.append(f"{where}: exit {run.returncode}: {run.stderr.strip()}")
+                continue
+            runs += 1
+            elastic_columns, yield_columns = columns(units)
+            rows = list(csv.DictReader(io.StringIO(run.stdout)))
+            if len(rows) != len(taken) * len(grid()):
+                check.failures.append(f"{where}: {len(rows)} rows")
+                continue
+            for row in rows:
+                t, mu = float(row["period_sec"]), float(row["ductility"])
+                if row["construction"] != "newmark-hall":
+                    check.failures.append(f"{where}: construction {row['construction']}")
+                for name in ("median", "sigma"):
+                    _, (ta, tb, tc, _, _, _), psv = reference_curve(ground, zeta, name)
+                    for column, value in zip(elastic_columns, forms(units, a, psv(t), t)):
+                        check.close(f"{where} T {t} {name}{column}", value, float(row[name + column]))
+                    ry = reduction(mu, ta, tb, tc, t)
+                    yielded = forms(units, a, psv(t) / ry, t)
+                    values = [ry, yielded[0], yielded[1], yielded[2], mu * yielded[2]]
+                    for column, value in zip(yield_columns, values):
+                        check.close(f"{where} mu {mu} T {t} {name}{column}", value, float(row[name + column]))
+    if runs != len(GROUND_MOTIONS) * len(DAMPING):
+        check.failures.append(f"quor-spectrum ran {runs} of {len(GROUND_MOTIONS) * len(DAMPING)} cases")
+
+
 def main():
     cases = [(g, z, mu) for g in GROUND_MOTIONS for z in DAMPING for mu in DUCTILITY]
     stdin = "".join(f"{g[0]} {g[1]!r} {g[2]!r} {g[3]!r} {z!r} {mu!r}\n" for g, z, mu in cases)
@@ -195,6 +260,8 @@ def main():
               "ductility refused", "ductility applies to median", "ductility applies to sigma"}
     for missing in sorted(wanted - seen):
         check.failures.append(f"no case has {missing}")
+    if len(sys.argv) > 2:
+        check_program(sys.argv[2], check)
     for failure in check.failures[:30]:
         print(failure)
     print(f"{check.compared} values compared, {len(check.failures)} failures")
