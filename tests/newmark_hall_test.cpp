@@ -161,7 +161,8 @@ TEST(NewmarkHallCurve, CornerCoincidencesAreContinuousAndAboveTheGround) {
     in.peak_velocity = k.ground.velocity;
     in.peak_displacement = k.ground.displacement;
     in.bounds = k.ground.bounds;
-    std::vector<double> periods(spectrum_periods().begin(), spectrum_periods().end());
+    const auto grid = spectrum_periods();
+    std::vector<double> periods(grid.begin(), grid.end());
     for (double bound : {ta(c), tb(c), tc(c), td(c), te(c), tf(c)}) {
       periods.push_back(bound);
       // An empty transition leaves a step (EmptyTransitions below).
