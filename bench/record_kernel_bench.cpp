@@ -26,8 +26,8 @@ const std::vector<double> kDampings = {0.01, 0.02, 0.05, 0.1, 0.2};
 
 // The record of bench/floor_record_kernel.c: noise through a first-order
 // filter, so that the ground moves as a record does, from a seed.
-quor::GroundMotion make_record(std::uint64_t seed) {
-  quor::GroundMotion motion;
+quor::RecordedMotion make_record(std::uint64_t seed) {
+  quor::RecordedMotion motion;
   motion.step = kStep;
   std::uint64_t x = seed;
   double smooth = 0;
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > (rotd ? 2 : 1) ? std::atoi(argv[rotd ? 2 : 1]) : 5;
   const auto grid = spectrum_periods();
   const std::vector<double> periods(grid.begin(), grid.end());
-  const quor::GroundMotion first = make_record(20261219);
-  const quor::GroundMotion second = make_record(20261220);
+  const quor::RecordedMotion first = make_record(20261219);
+  const quor::RecordedMotion second = make_record(20261220);
   double best = 1e30;
   double checksum = 0;
   std::string error;

@@ -18,19 +18,19 @@ namespace quor {
 
 namespace {
 
-using quor::GroundMotion;
+using quor::RecordedMotion;
 
 const double kPi = std::acos(-1.0);
 const double kInfinity = std::numeric_limits<double>::infinity();
 
-GroundMotion motion_of(std::vector<double> acceleration, double step) {
-  GroundMotion motion;
+RecordedMotion motion_of(std::vector<double> acceleration, double step) {
+  RecordedMotion motion;
   motion.step = step;
   motion.acceleration = std::move(acceleration);
   return motion;
 }
 
-GroundMotion noise_record(unsigned seed, std::size_t count, double step) {
+RecordedMotion noise_record(unsigned seed, std::size_t count, double step) {
   std::vector<double> a;
   unsigned state = seed;
   double smooth = 0;
@@ -48,7 +48,7 @@ GroundMotion noise_record(unsigned seed, std::size_t count, double step) {
 // apart at most, which can miss a few per cent of the true peak that the
 // yielding sees: 1.1 Sd is beyond both.
 TEST(Elastoplastic, ElasticWhenItNeverYields) {
-  const GroundMotion motion = noise_record(11, 2000, 0.01);
+  const RecordedMotion motion = noise_record(11, 2000, 0.01);
   const std::vector<double> periods = {0.02, 0.15, 1, 4};
   const std::vector<double> dampings = {0, 0.05};
   quor::ResponseSpectrum elastic;
@@ -74,7 +74,7 @@ TEST(Elastoplastic, ConstantLoadYieldsForGood) {
   const double uy = 0.4 * a / (w * w);
   const double step = 0.01;
   for (const std::size_t samples : {30, 31, 57, 200}) {
-    const GroundMotion motion = motion_of(std::vector<double>(samples, a), step);
+    const RecordedMotion motion = motion_of(std::vector<double>(samples, a), step);
     const double end = static_cast<double>(samples - 1) * step;
     const double t1 = std::acos(1 - w * w * uy / a) / w;
     const double v1 = -a / w * std::sin(w * t1);
@@ -151,8 +151,8 @@ TEST(Elastoplastic, YieldsBetweenTheEndsOfASubstep) {
 
 // The arithmetic is the same for a record and its negative.
 TEST(Elastoplastic, TheMirrorImageHasTheSamePeak) {
-  GroundMotion motion = noise_record(12, 1500, 0.01);
-  GroundMotion mirror = motion;
+  RecordedMotion motion = noise_record(12, 1500, 0.01);
+  RecordedMotion mirror = motion;
   for (double& a : mirror.acceleration) a = -a;
   for (const double period : {0.03, 0.4, 2.0}) {
     const double sd = quor::elastoplastic_peak(motion, period, 0.05, kInfinity);
@@ -165,7 +165,7 @@ TEST(Elastoplastic, TheMirrorImageHasTheSamePeak) {
 }
 
 TEST(ConstantDuctility, ReachesTheTargetWithinOnePercent) {
-  const GroundMotion motion = noise_record(13, 2000, 0.01);
+  const RecordedMotion motion = noise_record(13, 2000, 0.01);
   for (const double period : {0.05, 0.3, 1.5}) {
     const double sd = quor::elastoplastic_peak(motion, period, 0.05, kInfinity);
     for (const double mu : {1.0, 1.5, 3.0, 6.0}) {
@@ -190,7 +190,7 @@ TEST(ConstantDuctility, ReachesTheTargetWithinOnePercent) {
 }
 
 TEST(ConstantDuctility, RigidStillAndRefused) {
-  const GroundMotion motion = motion_of({0.1, -0.3, 0.2}, 0.01);
+  const RecordedMotion motion = motion_of({0.1, -0.3, 0.2}, 0.01);
   const quor::DuctilityPoint rigid = quor::constant_ductility(motion, 0, 0.05, 4);
   EXPECT_TRUE(rigid.reached);
   EXPECT_EQ(0.3, rigid.yield_acceleration);

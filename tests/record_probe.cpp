@@ -60,7 +60,7 @@ bool list(const char* text, std::vector<double>& values) {
   }
 }
 
-bool record(const char* path, double step, quor::GroundMotion& motion, std::string& error) {
+bool record(const char* path, double step, quor::RecordedMotion& motion, std::string& error) {
   quor::RecordFormat format;
   format.layout = quor::RecordLayout::Values;
   format.step = step;
@@ -94,7 +94,7 @@ int history(char** argv) {
   double period = 0;
   double damping = 0;
   if (!number(argv[3], step) || !number(argv[4], period) || !number(argv[5], damping)) return fail("bad number");
-  quor::GroundMotion motion;
+  quor::RecordedMotion motion;
   std::string error;
   if (!record(argv[2], step, motion, error)) return fail(error);
   if (!quor::period_accepted(period, step, error) || !quor::damping_accepted(damping, error)) return fail(error);
@@ -108,7 +108,7 @@ int spectrum(char** argv) {
   std::vector<double> periods;
   std::vector<double> dampings;
   if (!number(argv[3], step) || !list(argv[4], periods) || !list(argv[5], dampings)) return fail("bad number");
-  quor::GroundMotion motion;
+  quor::RecordedMotion motion;
   quor::ResponseSpectrum s;
   std::string error;
   if (!record(argv[2], step, motion, error) || !quor::response_spectrum(motion, periods, dampings, s, error)) {
@@ -132,8 +132,8 @@ int rotd(char** argv) {
   if (!number(argv[4], step) || !list(argv[5], periods) || !list(argv[6], dampings) || !list(argv[7], percentiles)) {
     return fail("bad number");
   }
-  quor::GroundMotion first;
-  quor::GroundMotion second;
+  quor::RecordedMotion first;
+  quor::RecordedMotion second;
   quor::RotDSpectrum s;
   std::string error;
   if (!record(argv[2], step, first, error) || !record(argv[3], step, second, error) ||
@@ -157,7 +157,7 @@ int elastoplastic(char** argv) {
   for (int k = 0; k < 4; ++k) {
     if (!number(argv[3 + k], values[k])) return fail("bad number");
   }
-  quor::GroundMotion motion;
+  quor::RecordedMotion motion;
   std::string error;
   if (!record(argv[2], values[0], motion, error)) return fail(error);
   std::printf("%.17g\n", quor::elastoplastic_peak(motion, values[1], values[2], values[3]));
@@ -169,7 +169,7 @@ int ductility(char** argv) {
   for (int k = 0; k < 4; ++k) {
     if (!number(argv[3 + k], values[k])) return fail("bad number");
   }
-  quor::GroundMotion motion;
+  quor::RecordedMotion motion;
   std::string error;
   if (!record(argv[2], values[0], motion, error)) return fail(error);
   const quor::DuctilityPoint p = quor::constant_ductility(motion, values[1], values[2], values[3]);

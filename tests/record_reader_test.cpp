@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/printable.h"
 #include "scratch_folder.h"
 
 namespace quor {
@@ -16,7 +17,7 @@ namespace quor {
 namespace {
 
 using quor::AccelerationUnit;
-using quor::GroundMotion;
+using quor::RecordedMotion;
 using quor::RecordFormat;
 using quor::RecordLayout;
 
@@ -37,7 +38,7 @@ RecordFormat time_acceleration(AccelerationUnit unit = AccelerationUnit::G) {
 
 struct Read {
   bool ok = false;
-  GroundMotion motion;
+  RecordedMotion motion;
   std::string error;
   std::string path;
 };
@@ -119,7 +120,7 @@ TEST(RecordReader, At2Refusals) {
   for (const auto& c : cases) {
     const Read r = read(c.text, at2());
     EXPECT_FALSE(r.ok) << c.expected;
-    EXPECT_EQ(r.path + c.expected, r.error);
+    EXPECT_EQ(printable(r.path) + c.expected, r.error);
     EXPECT_TRUE(r.motion.acceleration.empty()) << c.expected;
   }
 }
@@ -149,7 +150,7 @@ TEST(RecordReader, ValuesRefusals) {
   for (const auto& c : cases) {
     const Read r = read(c.text, values(c.step));
     EXPECT_FALSE(r.ok) << c.expected;
-    EXPECT_EQ(r.path + c.expected, r.error);
+    EXPECT_EQ(printable(r.path) + c.expected, r.error);
   }
 }
 
@@ -194,17 +195,17 @@ TEST(RecordReader, TimeAndAccelerationRefusals) {
   for (const auto& c : cases) {
     const Read r = read(c.text, time_acceleration());
     EXPECT_FALSE(r.ok) << c.expected;
-    EXPECT_EQ(r.path + c.expected, r.error);
+    EXPECT_EQ(printable(r.path) + c.expected, r.error);
   }
 }
 
 TEST(RecordReader, AFileThatCannotBeOpened) {
   ScratchFolder scratch;
-  GroundMotion motion;
+  RecordedMotion motion;
   std::string error;
   const std::string path = scratch.file("missing.at2");
   EXPECT_FALSE(quor::read_record_file(path, at2(), motion, error));
-  EXPECT_EQ(path + ": cannot be opened: No such file or directory", error);
+  EXPECT_EQ(printable(path) + ": cannot be opened: No such file or directory", error);
 }
 
 TEST(RecordReader, Units) {

@@ -17,12 +17,12 @@ namespace quor {
 
 namespace {
 
-using quor::GroundMotion;
+using quor::RecordedMotion;
 
 const double kPi = std::acos(-1.0);
 
-GroundMotion motion_of(std::vector<double> acceleration, double step) {
-  GroundMotion motion;
+RecordedMotion motion_of(std::vector<double> acceleration, double step) {
+  RecordedMotion motion;
   motion.step = step;
   motion.acceleration = std::move(acceleration);
   return motion;
@@ -123,7 +123,7 @@ Real ramp_response(Real t, Real w, Real z) {
 
 // The history against a closed form at every sub-step, to `tolerance`
 // of the closed form's largest value.
-void expect_history(const GroundMotion& motion, double period, double z, double (*exact)(double, double, double, double),
+void expect_history(const RecordedMotion& motion, double period, double z, double (*exact)(double, double, double, double),
                     double scale, double tolerance) {
   const std::vector<double> u = quor::displacement_history(motion, period, z);
   const int n = quor::substeps(period, motion.step);
@@ -167,7 +167,7 @@ TEST(ResponseHistory, PulseIsExactAndTendsToTheImpulseResponse) {
   const double a0 = 2;
   std::vector<double> pulse(30001, 0.0);
   pulse[0] = a0;
-  const GroundMotion motion = motion_of(pulse, dt);
+  const RecordedMotion motion = motion_of(pulse, dt);
   for (const double z : {0.0, 0.05, 0.3}) {
     const double period = 1;
     const std::vector<double> u = quor::displacement_history(motion, period, z);
@@ -248,7 +248,7 @@ TEST(ResponseSpectrum, PeaksOfTheHistoriesAndTheirPseudoValues) {
     a = static_cast<double>(state >> 8) / (1 << 24) - 0.5;
   }
   ag[700] = -0.9;  // the peak ground acceleration
-  const GroundMotion motion = motion_of(ag, 0.02);
+  const RecordedMotion motion = motion_of(ag, 0.02);
   const std::vector<double> periods = {0, 0.015, 0.05, 0.1, 0.13, 0.5, 1, 2, 0, 4, 10, 0.03};
   const std::vector<double> dampings = {0, 0.05, 0.3};
   quor::ResponseSpectrum s;
@@ -277,9 +277,9 @@ TEST(ResponseSpectrum, PeaksOfTheHistoriesAndTheirPseudoValues) {
 }
 
 TEST(ResponseSpectrum, Refusals) {
-  const GroundMotion motion = motion_of({0.1, 0.2, -0.1}, 0.01);
+  const RecordedMotion motion = motion_of({0.1, 0.2, -0.1}, 0.01);
   const struct {
-    GroundMotion motion;
+    RecordedMotion motion;
     std::vector<double> periods, dampings;
     std::string expected;
   } cases[] = {

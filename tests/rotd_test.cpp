@@ -18,15 +18,15 @@ namespace quor {
 
 namespace {
 
-using quor::GroundMotion;
+using quor::RecordedMotion;
 using quor::kRotationAngles;
 
 const double kPi = std::acos(-1.0);
 
 // A record from a seed: noise through a first-order filter, so that it
 // moves as ground does, with some polarisation from `lean`.
-GroundMotion noise_record(unsigned seed, std::size_t count, double step) {
-  GroundMotion motion;
+RecordedMotion noise_record(unsigned seed, std::size_t count, double step) {
+  RecordedMotion motion;
   motion.step = step;
   unsigned state = seed;
   double smooth = 0;
@@ -38,10 +38,10 @@ GroundMotion noise_record(unsigned seed, std::size_t count, double step) {
   return motion;
 }
 
-GroundMotion rotated(const GroundMotion& a, const GroundMotion& b, double degrees, bool first) {
+RecordedMotion rotated(const RecordedMotion& a, const RecordedMotion& b, double degrees, bool first) {
   const double c = std::cos(degrees * kPi / 180);
   const double s = std::sin(degrees * kPi / 180);
-  GroundMotion out = a;
+  RecordedMotion out = a;
   for (std::size_t i = 0; i < a.acceleration.size(); ++i) {
     const double x = a.acceleration[i];
     const double y = b.acceleration[i];
@@ -54,7 +54,7 @@ const std::vector<double> kPeriods = {0, 0.02, 0.1, 0.37, 1, 3};
 const std::vector<double> kDampings = {0.02, 0.05};
 const std::vector<double> kPercentiles = {0, 50, 100, 12.5};
 
-quor::RotDSpectrum rotd(const GroundMotion& first, const GroundMotion& second) {
+quor::RotDSpectrum rotd(const RecordedMotion& first, const RecordedMotion& second) {
   quor::RotDSpectrum s;
   std::string error;
   EXPECT_TRUE(quor::rotd_spectrum(first, second, kPeriods, kDampings, kPercentiles, s, error)) << error;
@@ -79,8 +79,8 @@ std::array<double, kRotationAngles> brute_force_peaks(const std::vector<double>&
 }
 
 TEST(RotD, HullPeaksAreThoseOfEverySubstep) {
-  const GroundMotion first = noise_record(1, 3000, 0.01);
-  const GroundMotion second = noise_record(2, 3000, 0.01);
+  const RecordedMotion first = noise_record(1, 3000, 0.01);
+  const RecordedMotion second = noise_record(2, 3000, 0.01);
   const quor::RotDSpectrum s = rotd(first, second);
   for (std::size_t d = 0; d < kDampings.size(); ++d) {
     for (std::size_t p = 0; p < kPeriods.size(); ++p) {
@@ -113,8 +113,8 @@ TEST(RotD, HullPeaksAreThoseOfEverySubstep) {
 // Rotating the pair turns the angles' peaks by 30 places, which leaves
 // their percentiles alone, to the rounding of the rotated records.
 TEST(RotD, APairRotatedBy30DegreesHasTheSameSpectra) {
-  const GroundMotion first = noise_record(3, 2500, 0.01);
-  const GroundMotion second = noise_record(4, 2500, 0.01);
+  const RecordedMotion first = noise_record(3, 2500, 0.01);
+  const RecordedMotion second = noise_record(4, 2500, 0.01);
   const quor::RotDSpectrum s = rotd(first, second);
   const quor::RotDSpectrum turned = rotd(rotated(first, second, 30, true), rotated(first, second, 30, false));
   for (std::size_t k = 0; k < s.displacement.size(); ++k) {
@@ -126,8 +126,8 @@ TEST(RotD, APairRotatedBy30DegreesHasTheSameSpectra) {
 // The second component still: the peak at angle theta is the first's
 // spectrum times |cos theta|.
 TEST(RotD, OneComponentAlone) {
-  const GroundMotion first = noise_record(5, 2000, 0.01);
-  GroundMotion second = first;
+  const RecordedMotion first = noise_record(5, 2000, 0.01);
+  RecordedMotion second = first;
   std::fill(second.acceleration.begin(), second.acceleration.end(), 0.0);
   const quor::RotDSpectrum s = rotd(first, second);
   quor::ResponseSpectrum alone;
@@ -171,15 +171,15 @@ TEST(RotD, PercentilesAsNumpyGivesThem) {
 }
 
 TEST(RotD, Refusals) {
-  const GroundMotion a = noise_record(6, 100, 0.01);
-  GroundMotion other_step = a;
+  const RecordedMotion a = noise_record(6, 100, 0.01);
+  RecordedMotion other_step = a;
   other_step.step = 0.005;
-  GroundMotion shorter = a;
+  RecordedMotion shorter = a;
   shorter.acceleration.pop_back();
-  GroundMotion other_unit = a;
+  RecordedMotion other_unit = a;
   other_unit.unit = quor::AccelerationUnit::CentimetresPerSecondSquared;
   const struct {
-    GroundMotion second;
+    RecordedMotion second;
     std::vector<double> percentiles;
     std::string expected;
   } cases[] = {

@@ -237,7 +237,7 @@ struct Trial {
   double ductility = 0;
 };
 
-Trial trial(const GroundMotion& motion, double period, double damping, double sd, double ratio) {
+Trial trial(const RecordedMotion& motion, double period, double damping, double sd, double ratio) {
   const double yield = ratio * sd;
   const double peak = elastoplastic_peak(motion, period, damping, yield);
   return {ratio, peak, peak / yield};
@@ -257,7 +257,7 @@ DuctilityPoint point_of(double period, double sd, const Trial& t, double target)
 
 }  // namespace
 
-double elastoplastic_peak(const GroundMotion& motion, double period, double damping, double yield_displacement) {
+double elastoplastic_peak(const RecordedMotion& motion, double period, double damping, double yield_displacement) {
   const int n = substeps(period, motion.step);
   if (n == 0 || motion.acceleration.empty()) return 0;
   const double w = kTwoPi / period;
@@ -278,7 +278,7 @@ double elastoplastic_peak(const GroundMotion& motion, double period, double damp
   return st.peak;
 }
 
-DuctilityPoint constant_ductility(const GroundMotion& motion, double period, double damping, double ductility) {
+DuctilityPoint constant_ductility(const RecordedMotion& motion, double period, double damping, double ductility) {
   if (period == 0) {
     DuctilityPoint rigid;
     rigid.reached = true;
@@ -329,7 +329,7 @@ DuctilityPoint constant_ductility(const GroundMotion& motion, double period, dou
   return point_of(period, sd, low, ductility);
 }
 
-bool constant_ductility_spectrum(const GroundMotion& motion, const std::vector<double>& periods,
+bool constant_ductility_spectrum(const RecordedMotion& motion, const std::vector<double>& periods,
                                  const std::vector<double>& dampings, const std::vector<double>& ductilities,
                                  ConstantDuctilitySpectrum& spectrum, std::string& error) {
   spectrum = ConstantDuctilitySpectrum{};

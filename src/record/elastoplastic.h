@@ -24,7 +24,7 @@ namespace quor {
 // The peak |u| of the oscillator that starts at rest, for a period > 0
 // accepted by period_accepted, a damping ratio from 0 to below 1 and a
 // yield displacement uy > 0 (infinite: the elastic oscillator).
-double elastoplastic_peak(const GroundMotion& motion, double period, double damping, double yield_displacement);
+double elastoplastic_peak(const RecordedMotion& motion, double period, double damping, double yield_displacement);
 
 // The constant-ductility search: the yield displacement is lowered from
 // the elastic peak Sd in steps of kDuctilityScan until the ductility
@@ -51,7 +51,7 @@ struct DuctilityPoint {
 // For a ductility >= 1. A period of 0 is a rigid oscillator: its strength
 // is the peak ground acceleration whatever the ductility. A record that
 // never moves gives reached = false.
-DuctilityPoint constant_ductility(const GroundMotion& motion, double period, double damping, double ductility);
+DuctilityPoint constant_ductility(const RecordedMotion& motion, double period, double damping, double ductility);
 
 struct ConstantDuctilitySpectrum {
   std::vector<double> periods;
@@ -64,7 +64,7 @@ struct ConstantDuctilitySpectrum {
 
 // False, with the reason, for what response_spectrum refuses or a
 // ductility that is below 1 or not finite.
-bool constant_ductility_spectrum(const GroundMotion& motion, const std::vector<double>& periods,
+bool constant_ductility_spectrum(const RecordedMotion& motion, const std::vector<double>& periods,
                                  const std::vector<double>& dampings, const std::vector<double>& ductilities,
                                  ConstantDuctilitySpectrum& spectrum, std::string& error);
 

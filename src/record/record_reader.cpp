@@ -216,7 +216,7 @@ bool at2_header_line(Lines& lines) {
   return lines.fail(lines.number, "the file ends inside the AT2 header, which is four lines");
 }
 
-bool read_at2(Lines& lines, GroundMotion& motion) {
+bool read_at2(Lines& lines, RecordedMotion& motion) {
   if (!at2_header_line(lines)) return false;
   if (!is_at2_first_line(lines.text)) {
     return lines.fail(1, quoted(lines.text) + " is not the first line of a PEER NGA .AT2 record (\"PEER ...\")");
@@ -253,7 +253,7 @@ bool refuse_at2(Lines& lines) {
   return lines.fail(1, "a PEER NGA .AT2 header, which gives its own step and unit: read the file as an AT2 record");
 }
 
-bool read_values(Lines& lines, double step, GroundMotion& motion) {
+bool read_values(Lines& lines, double step, RecordedMotion& motion) {
   if (!(step > 0) || !std::isfinite(step)) return lines.fail("the time step " + shortest(step) + " s is not positive");
   motion.step = step;
   while (lines.next()) {
@@ -285,7 +285,7 @@ bool uniform_times(Lines& lines, const std::vector<double>& times, const std::ve
   return lines.fail("the time step " + shortest(step) + " s is not a positive finite number");
 }
 
-bool read_time_acceleration(Lines& lines, GroundMotion& motion) {
+bool read_time_acceleration(Lines& lines, RecordedMotion& motion) {
   std::vector<double> times;
   std::vector<std::size_t> line_numbers;
   std::vector<double> pair;
@@ -331,9 +331,9 @@ bool is_at2_first_line(std::string_view line) {
   return upper == "PEER" || starts_with(upper, "PEER ");
 }
 
-bool read_record(std::FILE* in, const std::string& source, const RecordFormat& format, GroundMotion& motion,
+bool read_record(std::FILE* in, const std::string& source, const RecordFormat& format, RecordedMotion& motion,
                  std::string& error) {
-  motion = GroundMotion{};
+  motion = RecordedMotion{};
   motion.unit = format.unit;
   Lines lines{in, source, 0, {}, {}};
   bool read = false;
@@ -350,16 +350,16 @@ bool read_record(std::FILE* in, const std::string& source, const RecordFormat& f
   }
   if (read) return true;
   error = lines.error;
-  motion = GroundMotion{};
+  motion = RecordedMotion{};
   return false;
 }
 
-bool read_record_file(const std::string& path, const RecordFormat& format, GroundMotion& motion, std::string& error) {
+bool read_record_file(const std::string& path, const RecordFormat& format, RecordedMotion& motion, std::string& error) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   const std::string source = printable(path);
   if (in == nullptr) {
     error = source + ": cannot be opened: " + error_reason(last_error());
-    motion = GroundMotion{};
+    motion = RecordedMotion{};
     return false;
   }
   const bool read = read_record(in, source, format, motion, error);

@@ -39,7 +39,7 @@ bool acceleration_unit_named(std::string_view name, AccelerationUnit& unit);
 
 // A ground acceleration sampled at a uniform step from time 0, when the
 // ground is at rest; linear between samples.
-struct GroundMotion {
+struct RecordedMotion {
   double step = 0;  // seconds, positive and finite
   AccelerationUnit unit = AccelerationUnit::G;
   std::vector<double> acceleration;  // finite, in `unit`
@@ -69,11 +69,11 @@ bool is_at2_first_line(std::string_view line);
 
 // Reads the whole stream in the layout of `format`. `source` names the
 // stream in messages ("SOURCE line N: ..."), already fit to be shown.
-bool read_record(std::FILE* in, const std::string& source, const RecordFormat& format, GroundMotion& motion,
+bool read_record(std::FILE* in, const std::string& source, const RecordFormat& format, RecordedMotion& motion,
                  std::string& error);
 
 // The same from a file, named in messages by its path.
-bool read_record_file(const std::string& path, const RecordFormat& format, GroundMotion& motion, std::string& error);
+bool read_record_file(const std::string& path, const RecordFormat& format, RecordedMotion& motion, std::string& error);
 
 }  // namespace quor
 

@@ -27,7 +27,7 @@ double pseudo_acceleration(double period, double displacement) {
   return w * (w * displacement);
 }
 
-bool spectrum_request_accepted(const GroundMotion& motion, const std::vector<double>& periods,
+bool spectrum_request_accepted(const RecordedMotion& motion, const std::vector<double>& periods,
                                const std::vector<double>& dampings, std::string& error) {
   if (motion.acceleration.empty()) {
     error = "the record has no samples";
@@ -44,7 +44,7 @@ bool spectrum_request_accepted(const GroundMotion& motion, const std::vector<dou
                      [&error](double damping) { return damping_accepted(damping, error); });
 }
 
-bool response_spectrum(const GroundMotion& motion, const std::vector<double>& periods,
+bool response_spectrum(const RecordedMotion& motion, const std::vector<double>& periods,
                        const std::vector<double>& dampings, ResponseSpectrum& spectrum, std::string& error) {
   spectrum = ResponseSpectrum{};
   if (!spectrum_request_accepted(motion, periods, dampings, error)) return false;
@@ -73,7 +73,7 @@ bool response_spectrum(const GroundMotion& motion, const std::vector<double>& pe
   return true;
 }
 
-std::vector<double> displacement_history(const GroundMotion& motion, double period, double damping) {
+std::vector<double> displacement_history(const RecordedMotion& motion, double period, double damping) {
   const std::size_t steps = motion.acceleration.empty() ? 0 : motion.acceleration.size() - 1;
   const int n = substeps(period, motion.step);
   if (n == 0) return {};

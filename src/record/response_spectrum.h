@@ -35,18 +35,18 @@ struct ResponseSpectrum {
 // False, with the reason, for a record without samples, a period that is
 // negative, not finite or below a hundredth of the step, or a damping
 // ratio outside 0 to below 1.
-bool response_spectrum(const GroundMotion& motion, const std::vector<double>& periods,
+bool response_spectrum(const RecordedMotion& motion, const std::vector<double>& periods,
                        const std::vector<double>& dampings, ResponseSpectrum& spectrum, std::string& error);
 
 // The checks of response_spectrum alone.
-bool spectrum_request_accepted(const GroundMotion& motion, const std::vector<double>& periods,
+bool spectrum_request_accepted(const RecordedMotion& motion, const std::vector<double>& periods,
                                const std::vector<double>& dampings, std::string& error);
 
 // The relative displacement of one oscillator at the end of every
 // sub-step, after 0 at the start: (samples - 1) * substeps + 1 values, the
 // same arithmetic as the spectrum's, for checks and plots. The period is
 // positive and accepted (period_accepted); empty otherwise.
-std::vector<double> displacement_history(const GroundMotion& motion, double period, double damping);
+std::vector<double> displacement_history(const RecordedMotion& motion, double period, double damping);
 
 // The pseudo-velocity and pseudo-acceleration of a peak displacement, for
 // a period > 0.

@@ -215,7 +215,7 @@ std::vector<Point> mirrored_hull(std::vector<Point> points) {
   return hull.vertices;
 }
 
-bool components_match(const GroundMotion& first, const GroundMotion& second, std::string& error) {
+bool components_match(const RecordedMotion& first, const RecordedMotion& second, std::string& error) {
   if (first.step != second.step) {
     error = "the components' time steps differ: " + shortest(first.step) + " s and " + shortest(second.step) + " s";
   } else if (first.acceleration.size() != second.acceleration.size()) {
@@ -238,8 +238,8 @@ bool percentiles_accepted(const std::vector<double>& percentiles, std::string& e
 }
 
 // What one group of lanes gives: the peaks at each angle of each lane.
-std::vector<std::array<double, kRotationAngles>> group_peaks(const LaneGroup& group, const GroundMotion& first,
-                                                             const GroundMotion& second,
+std::vector<std::array<double, kRotationAngles>> group_peaks(const LaneGroup& group, const RecordedMotion& first,
+                                                             const RecordedMotion& second,
                                                              const std::array<RotationDirection, kRotationAngles>& d) {
   const std::size_t last = first.acceleration.size() - 1;
   const std::size_t n = static_cast<std::size_t>(group.substeps);
@@ -330,7 +330,7 @@ double percentile_of_sorted(const double* sorted, std::size_t count, double perc
   return fraction >= 0.5 ? b - difference * (1 - fraction) : a + difference * fraction;
 }
 
-bool rotd_spectrum(const GroundMotion& first, const GroundMotion& second, const std::vector<double>& periods,
+bool rotd_spectrum(const RecordedMotion& first, const RecordedMotion& second, const std::vector<double>& periods,
                    const std::vector<double>& dampings, const std::vector<double>& percentiles, RotDSpectrum& spectrum,
                    std::string& error) {
   spectrum = RotDSpectrum{};

@@ -60,7 +60,7 @@ struct RotDSpectrum {
 // False, with the reason, when the components differ in step, length or
 // unit, for what response_spectrum refuses, or for a percentile outside
 // 0 to 100.
-bool rotd_spectrum(const GroundMotion& first, const GroundMotion& second, const std::vector<double>& periods,
+bool rotd_spectrum(const RecordedMotion& first, const RecordedMotion& second, const std::vector<double>& periods,
                    const std::vector<double>& dampings, const std::vector<double>& percentiles, RotDSpectrum& spectrum,
                    std::string& error);
 
