@@ -18,6 +18,8 @@
 #include "record/response_spectrum.h"
 #include "record/rotd.h"
 
+using namespace quor;  // a benchmark program of its own, outside the namespace
+
 namespace {
 
 constexpr std::size_t kSteps = 40000;
