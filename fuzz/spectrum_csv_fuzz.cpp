@@ -28,10 +28,13 @@ void require(bool condition, const char* what) {
 void check_csv_spectra(const std::vector<SpectrumTable>& tables) {
   int last_line = 1;  // the header's
   for (const SpectrumTable& table : tables) {
-    require(table.rows.size() == tables.front().rows.size(), "spectra of a csv with different row counts");
-    require(table.lines.size() == table.rows.size(), "a row without its line");
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-      require(i == 0 || table.rows[i].period > table.rows[i - 1].period, "periods that do not increase");
+    require(table.periods.size() == tables.front().periods.size(), "spectra of a csv with different row counts");
+    require(table.lines.size() == table.periods.size(), "a row without its line");
+    for (const TableCurve& curve : table.curves) {
+      require(curve.psv.size() == table.periods.size(), "a curve of other than one value a period");
+    }
+    for (std::size_t i = 0; i < table.periods.size(); ++i) {
+      require(i == 0 || table.periods[i] > table.periods[i - 1], "periods that do not increase");
       require(table.lines[i] > last_line, "rows out of line order");
       last_line = table.lines[i];
     }
@@ -58,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(error.empty(), "accepted with a message");
   require(!tables.empty() && tables.size() <= kMostSpectraPerPlot, "spectra beyond the plot's bound");
   for (const SpectrumTable& table : tables) {
-    require(!table.rows.empty() && table.rows.size() <= kMostRowsPerSpectrum, "rows beyond the plot's bound");
+    require(!table.periods.empty() && table.periods.size() <= kMostRowsPerSpectrum, "rows beyond the plot's bound");
   }
   if (tables.front().lines.empty()) {
-    require(tables.size() == 1 && tables.front().rows.size() == static_cast<std::size_t>(kSpectrumRows),
+    require(tables.size() == 1 && tables.front().periods.size() == static_cast<std::size_t>(kSpectrumRows),
             "a quor file of other than 149 rows");
   } else {
     check_csv_spectra(tables);
