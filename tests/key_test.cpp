@@ -287,7 +287,9 @@ namespace {
 
 // The second quor finds the first one's raw settings and takes them for
 // the terminal's own; whichever ends last, the terminal must end as it
-// was before either began.
+// was before either began. The second is signalled once the first has
+// ended: two processes ending in the same instant each read, then set,
+// the settings, and no order between them is defined.
 TEST(KeyWait, TwoWaitsOnOneTerminalLeaveItAsItWas) {
   for (const bool first_ends_first : {true, false}) {
     SCOPED_TRACE(first_ends_first ? "first ends first" : "second ends first");
@@ -297,7 +299,9 @@ TEST(KeyWait, TwoWaitsOnOneTerminalLeaveItAsItWas) {
     std::ofstream(answers_path) << kAcceptedAnswers;
     ASSERT_TRUE(start_as_job_on_terminal(run, dir.path, answers_path, true));
     ASSERT_TRUE(wait_for_key_read(run.job) && wait_for_key_read(run.second_job)) << run.screen;
-    kill(first_ends_first ? run.job : run.second_job, SIGTERM);
+    const pid_t ending_first = first_ends_first ? run.job : run.second_job;
+    kill(ending_first, SIGTERM);
+    ASSERT_TRUE(wait_for_exit(ending_first));
     kill(first_ends_first ? run.second_job : run.job, SIGTERM);
     const ProcessResult result = finish_on_terminal(run);
     EXPECT_EQ(SIGTERM, result.signal);

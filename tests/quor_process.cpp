@@ -420,6 +420,18 @@ bool wait_for_job_stopped(const TerminalRun& run) {
   return false;
 }
 
+bool wait_for_exit(pid_t pid) {
+  const auto deadline = Clock::now() + kDeadline;
+  const std::string stat_path = "/proc/" + std::to_string(pid) + "/stat";
+  while (Clock::now() < deadline) {
+    const std::string stat = read_file(stat_path);
+    const auto name_end = stat.rfind(')');
+    if (name_end == std::string::npos || stat.compare(name_end, 3, ") Z") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 bool wait_for_text(TerminalRun& run, const std::string& text) {
   const auto deadline = Clock::now() + kDeadline;
   for (;;) {

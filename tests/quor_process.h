@@ -86,6 +86,9 @@ bool start_as_job_on_terminal(TerminalRun& run, const std::string& directory, co
 bool wait_for_key_read(pid_t pid);
 // Waits until the job is stopped.
 bool wait_for_job_stopped(const TerminalRun& run);
+// Waits until quor `pid` has ended (gone, or a zombie its parent has not
+// yet reaped): its terminal settings are then final.
+bool wait_for_exit(pid_t pid);
 // Waits until `text` has appeared after what was already waited for.
 bool wait_for_text(TerminalRun& run, const std::string& text);
 // Waits until the program has put the terminal in raw mode.
