@@ -382,7 +382,8 @@ TEST(InelasticPlot, DrawsTheYieldCurvesOfEachDuctility) {
 TEST(InelasticPlot, AdrsShowsThePeakDeformationBesideTheYieldPoint) {
   TempDir dir;
   ASSERT_EQ(0, spectrum(dir, {"-a", "1", "-v", "48", "-d", "36", "-m", "1,4", "-f", "csv", "-o", "mu.csv"}).exit_status);
-  const ProcessResult run = plot(dir, {"--form", "adrs", "mu.csv"});
+  // --xlim draws every period, past the 4 s the form stops at by default.
+  const ProcessResult run = plot(dir, {"--form", "adrs", "--xlim", "0,400", "mu.csv"});
   ASSERT_EQ(0, run.exit_status) << run.errors;
   const std::string& svg = run.output;
   // The canvas x of deformation 0: the peak curve lies at μ times the

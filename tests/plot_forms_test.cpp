@@ -115,6 +115,9 @@ struct FormCase {
   const char* y_class;
   bool log;
   Conversion point;
+  // The ADRS form draws the periods up to 4 s, past which its curves fold
+  // back; the others draw every row, clipped to their axes.
+  double longest_period = HUGE_VAL;
 };
 
 const FormCase kForms[] = {
@@ -129,9 +132,9 @@ const FormCase kForms[] = {
     {"displacement, log, metric", {"--form", "displacement", "--log", "--units=metric"}, false, "period-grid",
      "deformation-grid", true, [](bool e, double t, double psv) { return std::pair{t, sd(e, t, psv)}; }},
     {"adrs", {"--form", "adrs"}, true, "deformation-grid", "pseudo-acceleration-grid", false,
-     [](bool e, double t, double psv) { return std::pair{sd(e, t, psv), sa(e, t, psv)}; }},
+     [](bool e, double t, double psv) { return std::pair{sd(e, t, psv), sa(e, t, psv)}; }, 4},
     {"adrs, metric", {"--form", "adrs", "--units", "metric"}, false, "deformation-grid", "pseudo-acceleration-grid",
-     false, [](bool e, double t, double psv) { return std::pair{sd(e, t, psv), sa(e, t, psv)}; }},
+     false, [](bool e, double t, double psv) { return std::pair{sd(e, t, psv), sa(e, t, psv)}; }, 4},
 };
 
 // The coordinates are written to a thousandth of a unit: a point maps back
@@ -144,8 +147,11 @@ void expect_near_on_axis(const GridAxis& axis, double expected, double position,
 }
 
 void expect_curve(const std::string& svg, const FormCase& form, const std::string& label, const char* curve,
-                  const std::vector<SpectrumRow>& rows, double SpectrumRow::*column) {
+                  std::vector<SpectrumRow> rows, double SpectrumRow::*column) {
   SCOPED_TRACE(label + " " + curve);
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [&](const SpectrumRow& row) { return row.period > form.longest_period; }),
+             rows.end());
   const GridAxis x = grid_axis(svg, form.x_class, "x1", form.log && form.x_class == std::string("period-grid"));
   const GridAxis y = grid_axis(svg, form.y_class, "y1", form.log);
   ASSERT_GT(x.per_unit, 0);

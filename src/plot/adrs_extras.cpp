@@ -28,7 +28,9 @@ std::string peak_path(const Frame& f, const PlotOptions& o, const SpectrumTable&
                       const std::string& data) {
   const TableCurve& median = *find_table_curve(table, kMedianCurve);
   const auto point = [&](std::size_t row, double& x, double& y) {
-    if (!peak_drawable(o, table, table.periods[row], median.psv[row])) return false;
+    if (!period_shown(o, table.periods[row]) || !peak_drawable(o, table, table.periods[row], median.psv[row])) {
+      return false;
+    }
     std::tie(x, y) = peak_point(o, table, table.periods[row], median.psv[row]);
     return true;
   };

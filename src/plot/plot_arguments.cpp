@@ -7,12 +7,14 @@
 
 #include "core/printable.h"
 #include "core/read_double.h"
+#include "core/shortest_number.h"
+#include "plot/plot_frame.h"
 
 namespace quor {
 
 namespace {
 
-const char* const kValueOptions[] = {"--form", "--curves", "--title", "--width", "--height", "--dpi"};
+const char* const kValueOptions[] = {"--form", "--curves", "--title", "--width", "--height", "--dpi", "--xlim", "--ylim"};
 
 std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
 
@@ -37,6 +39,44 @@ bool parse_side(const std::string& text, int& side) {
   }
   side = static_cast<int>(value);
   return true;
+}
+
+// "MIN,MAX": two finite numbers, the first below the second.
+bool parse_limits(const std::string& text, AxisLimits& limits) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  double low = 0, high = 0;
+  if (!read_signed_double(text.substr(0, comma), low) || !read_signed_double(text.substr(comma + 1), high) ||
+      !std::isfinite(low) || !std::isfinite(high) || !(low < high)) {
+    return false;
+  }
+  limits = {true, low, high};
+  return true;
+}
+
+const char* form_name(PlotForm form) {
+  switch (form) {
+    case PlotForm::Acceleration: return "acceleration";
+    case PlotForm::Displacement: return "displacement";
+    case PlotForm::Adrs: return "adrs";
+    case PlotForm::Tripartite: break;
+  }
+  return "tripartite";
+}
+
+// Limits the axis can show: positive on a logarithmic axis, and within the
+// span every axis holds. Empty when they fit, else why not.
+std::string limits_refusal(const char* option, const AxisLimits& limits, bool log, PlotForm form) {
+  if (!limits.given) return "";
+  if (log && !(limits.low >= kSmallestDrawable && limits.high < kLargestDrawable)) {
+    return std::string(option) + " on the logarithmic axes of the " + form_name(form) + " form takes limits from " +
+           kDrawableRange + ", not " + shortest(limits.low) + "," + shortest(limits.high);
+  }
+  if (!log && !(limits.low >= -kLargestDrawable && limits.high <= kLargestDrawable)) {
+    return std::string(option) + " takes limits within \u00b11e+300, not " + shortest(limits.low) + "," +
+           shortest(limits.high);
+  }
+  return "";
 }
 
 }  // namespace
@@ -80,6 +120,9 @@ bool apply_plot_option(const std::string& name, const std::string& value, PlotOp
     if (parse_side(value, name == "--width" ? size.width : size.height)) return true;
     error = name + " must be a whole number of pixels from 1 to " + std::to_string(kLargestImageSide) + ", not " +
             quoted(value);
+  } else if (name == "--xlim" || name == "--ylim") {
+    if (parse_limits(value, name == "--xlim" ? plot.xlim : plot.ylim)) return true;
+    error = name + " takes MIN,MAX: two numbers, the first below the second, not " + quoted(value);
   } else if (name == "--dpi") {
     if (read_signed_double(value, size.dpi) && std::isfinite(size.dpi) && size.dpi > 0) return true;
     error = "--dpi must be a positive number, not " + quoted(value);
@@ -98,7 +141,9 @@ bool plot_options_agree(const PlotOptions& plot, const ImageSize& size, ImageFor
   } else if (plot.log_axes && plot.form == PlotForm::Adrs) {
     error = "--log does not apply to the adrs form, whose axes are linear";
   } else {
-    return true;
+    error = limits_refusal("--xlim", plot.xlim, log_x(plot), plot.form);
+    if (error.empty()) error = limits_refusal("--ylim", plot.ylim, log_y(plot), plot.form);
+    return error.empty();
   }
   return false;
 }

@@ -14,6 +14,9 @@ namespace {
 constexpr double kStepsWanted = 8;  // the step is the round number at or above range / this
 const char* const kMajorGrid = "#8c8c8c";
 const char* const kMinorGrid = "#d9d9d9";
+// A millionth of a step: keeps a value that is itself a round limit (1.4
+// with a step of 0.2) from adding a step, and a limit's own grid line in.
+constexpr double kTolerance = 1e-6;
 
 // The mantissa of a step: 1, 2 or 5.
 int step_mantissa(double step) {
@@ -35,32 +38,46 @@ std::string grid_line(double p, double value, bool major, const PlotArea& area, 
 }
 
 // Grid values as whole multiples of the step, so that 3 × 0.2 is drawn and
-// labelled as 0.6.
+// labelled as 0.6; limits given by the user need not be multiples of it.
 std::string linear_grid(const PlotAxis& axis, const PlotArea& area, bool vertical, const std::string& css_class) {
   const AxisRange& r = axis.range;
   const int parts = step_mantissa(r.step) == 2 ? 4 : 5;
-  const double first = std::round(r.low / r.step), steps = std::round((r.high - r.low) / r.step);
+  const double minor = r.step / parts;
+  const double first = std::ceil(r.low / minor - kTolerance), last = std::floor(r.high / minor + kTolerance);
   std::string svg;
-  for (int i = 0; i <= steps * parts; ++i) {
-    const bool major = i % parts == 0;
-    const int steps_in = i / parts;
-    const double value = major ? (first + steps_in) * r.step : (first * parts + i) * (r.step / parts);
+  for (double i = first; i <= last; ++i) {
+    const bool major = std::fmod(i, parts) == 0;
+    // + 0.0: the grid line at zero is 0, not the -0 that ceil(-tolerance) gives.
+    const double value = (major ? (i / parts) * r.step : i * minor) + 0.0;
     svg += grid_line(axis.at(value), value, major, area, vertical, css_class);
   }
   return svg;
 }
 
-// Lines at 1 to 9 times each power of ten, the decades darker and labelled.
+// Lines at 1 to 9 times each power of ten within the range, the decades
+// darker and labelled.
 std::string decade_grid(const PlotAxis& axis, const PlotArea& area, bool vertical, const std::string& css_class) {
   std::string svg;
-  const int low = static_cast<int>(axis.range.low), high = static_cast<int>(axis.range.high);
+  const AxisRange& r = axis.range;
+  const int low = static_cast<int>(std::floor(r.low + kTolerance)), high = static_cast<int>(std::ceil(r.high - kTolerance));
   for (int decade = low; decade <= high; ++decade) {
-    for (int m = 1; m <= 9 && !(decade == high && m > 1); ++m) {
+    for (int m = 1; m <= 9; ++m) {
       const double value = m * std::pow(10.0, decade);
+      if (!in_range(r, true, value)) continue;
       svg += grid_line(axis.position(value), value, m == 1, area, vertical, css_class);
     }
   }
   return svg;
+}
+
+// The first of 1, 2 or 5 × 10^k at or above an eighth of the span.
+double round_step(double span) {
+  const double wanted = span / kStepsWanted;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(wanted)));
+  static const double kMantissas[] = {1, 2, 5, 10};
+  const double* m = std::find_if(std::begin(kMantissas), std::end(kMantissas) - 1,
+                                 [&](double mantissa) { return mantissa * magnitude >= wanted; });
+  return *m * magnitude;
 }
 
 }  // namespace
@@ -69,16 +86,19 @@ AxisRange linear_range(double least, double most) {
   const double low = std::clamp(std::min(least, 0.0), -kLargestDrawable, 0.0);
   const double high = std::clamp(std::max(most, 0.0), 0.0, kLargestDrawable);
   if (!(high > low)) return {0, 1, 0.2};
-  const double wanted = (high - low) / kStepsWanted;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(wanted)));
-  static const double kMantissas[] = {1, 2, 5, 10};
-  const double* m = std::find_if(std::begin(kMantissas), std::end(kMantissas) - 1,
-                                 [&](double mantissa) { return mantissa * magnitude >= wanted; });
-  const double step = *m * magnitude;
-  // A tolerance of a millionth of a step keeps a value that is itself a
-  // round limit (1.4 with a step of 0.2) from adding a step.
-  const double first = std::floor(low / step + 1e-6), last = std::ceil(high / step - 1e-6);
+  const double step = round_step(high - low);
+  const double first = std::floor(low / step + kTolerance), last = std::ceil(high / step - kTolerance);
   return {first * step, last * step, step};
+}
+
+AxisRange limited_range(bool log, double low, double high) {
+  if (log) return {std::log10(low), std::log10(high), 1};
+  return {low, high, round_step(high - low)};
+}
+
+bool in_range(const AxisRange& range, bool log, double value) {
+  const double c = log ? std::log10(value) : value, slack = kTolerance * (range.high - range.low);
+  return c >= range.low - slack && c <= range.high + slack;
 }
 
 AxisRange decade_range(double least, double most) {

@@ -31,6 +31,12 @@ struct AxisRange {
 AxisRange linear_range(double least, double most);
 // Whole decades of log10 around positive values; at least one decade.
 AxisRange decade_range(double least, double most);
+// The range between limits a user gives, low below high (positive on a
+// logarithmic axis): exactly these, the step as linear_range would choose
+// it for the span, or one decade.
+AxisRange limited_range(bool log, double low, double high);
+// True when `value` lies within the range, to a millionth of its span.
+bool in_range(const AxisRange& range, bool log, double value);
 
 // An axis mapped onto a span of the canvas: `low` is drawn at `from` and
 // `high` at `to` (for a vertical axis `from` is the bottom).

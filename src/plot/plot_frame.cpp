@@ -59,12 +59,68 @@ bool point_drawable(const PlotOptions& o, double period, double psv) {
   return shows(log_x(o), x) && shows(log_y(o), y);
 }
 
-Frame form_frame(const PlotOptions& o, const Extent& ex, const Extent& ey) {
+namespace {
+
+// The deformation of `curve` at `row`; -HUGE_VAL where it has none.
+double curve_deformation(const SpectrumTable& table, const TableCurve& curve, std::size_t row, UnitSystem units) {
+  const double t = table.periods[row], v = deformation(units, curve.psv[row], t);
+  return t > 0 && std::isfinite(t) && std::isfinite(v) ? v : -HUGE_VAL;
+}
+
+// Where the deformation first comes within a thousandth of its greatest
+// value; below that the deformation grows as the period does (the velocity
+// region), so the row before places the corner between the two.
+double curve_corner(const SpectrumTable& table, const TableCurve& curve, UnitSystem units) {
+  constexpr double kPlateau = 1 - 1e-3;
+  const auto sd = [&](std::size_t row) { return curve_deformation(table, curve, row, units); };
+  double most = -HUGE_VAL;
+  for (std::size_t row = 0; row < table.periods.size(); ++row) most = std::max(most, sd(row));
+  if (!(most > 0)) return 0;
+  std::size_t row = 0;
+  while (sd(row) < kPlateau * most) ++row;
+  return row > 0 && sd(row - 1) > 0 ? std::min(table.periods[row], table.periods[row - 1] * most / sd(row - 1))
+                                    : table.periods[row];
+}
+
+}  // namespace
+
+double displacement_corner(const std::vector<SpectrumTable>& tables, UnitSystem units) {
+  double corner = 0;
+  for (const SpectrumTable& table : tables) {
+    const bool designed = std::any_of(table.curves.begin(), table.curves.end(),
+                                      [](const TableCurve& c) { return c.name != kGroundCurve; });
+    for (const TableCurve& curve : table.curves) {
+      if (designed && curve.name == kGroundCurve) continue;
+      corner = std::max(corner, curve_corner(table, curve, units));
+    }
+  }
+  return corner;
+}
+
+std::optional<AxisRange> fixed_horizontal_range(const PlotOptions& o, double corner) {
+  if (o.xlim.given) return limited_range(log_x(o), o.xlim.low, o.xlim.high);
+  if (o.form == PlotForm::Adrs || log_x(o)) return std::nullopt;
+  return linear_range(0, std::max(kShortestPeriodAxis, kCornerMargin * corner));
+}
+
+bool period_shown(const PlotOptions& o, double period) {
+  return o.form != PlotForm::Adrs || o.xlim.given || period <= kAdrsLongestPeriod;
+}
+
+Frame form_frame(const PlotOptions& o, const std::optional<AxisRange>& x_range, const Extent& ex, const Extent& ey) {
   Frame f;
   f.x.log = log_x(o);
   f.y.log = log_y(o);
-  f.x.range = f.x.log ? decade_range(ex.least, ex.most) : linear_range(ex.least, ex.most);
-  f.y.range = f.y.log ? decade_range(ey.least, ey.most) : linear_range(ey.least, ey.most);
+  if (x_range) {
+    f.x.range = *x_range;
+  } else {
+    f.x.range = f.x.log ? decade_range(ex.least, ex.most) : linear_range(ex.least, ex.most);
+  }
+  if (o.ylim.given) {
+    f.y.range = limited_range(f.y.log, o.ylim.low, o.ylim.high);
+  } else {
+    f.y.range = f.y.log ? decade_range(ey.least, ey.most) : linear_range(ey.least, ey.most);
+  }
   f.area = o.form == PlotForm::Tripartite ? tripartite_area(f.x.range, f.y.range, kTripartiteRoom) : kLinearRoom;
   f.x.from = f.area.left;
   f.x.to = f.area.left + f.area.width;

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "plot/plot_axes.h"
 #include "plot/plot_options.h"
@@ -44,8 +46,33 @@ struct Frame {
   PlotArea area;
 };
 
-// The form's axes around these extents, and the area they span.
-Frame form_frame(const PlotOptions& o, const Extent& x, const Extent& y);
+// The period where the tables' design curves (all but the ground motion,
+// unless a table has no other) reach their displacement region, the
+// largest of them: where the deformation first comes within a thousandth
+// of its greatest value, placed between that row and the one before by the
+// velocity region's Sd ∝ T. That is the corner Td (T2 of the
+// velocity-factor construction), read from the values, so that a file
+// read back gives the corner its spectrum had; 0 when no curve has a
+// deformation.
+double displacement_corner(const std::vector<SpectrumTable>& tables, UnitSystem units);
+
+// The linear period axes end by default past the corner by a quarter, on
+// the next round number, and at no less than this; the ADRS form draws the
+// periods up to kAdrsLongestPeriod, past which the curves fold back.
+inline constexpr double kCornerMargin = 1.25;
+inline constexpr double kShortestPeriodAxis = 2;
+inline constexpr double kAdrsLongestPeriod = 4;
+
+// The horizontal axis's range when the values do not set it: --xlim, or
+// a linear period axis's default around the corner; none otherwise.
+std::optional<AxisRange> fixed_horizontal_range(const PlotOptions& o, double corner);
+// False for a row the form leaves out, whatever its values: past
+// kAdrsLongestPeriod in the ADRS form, unless --xlim sets its axis.
+bool period_shown(const PlotOptions& o, double period);
+
+// The form's axes: the horizontal `x_range` when fixed, else around the
+// extents; the vertical axis around its extents unless --ylim sets it.
+Frame form_frame(const PlotOptions& o, const std::optional<AxisRange>& x_range, const Extent& x, const Extent& y);
 
 // The grids of both axes, the frame of the area and the axes' titles.
 std::string axes_and_titles(const Frame& f, const PlotOptions& o);

@@ -21,6 +21,13 @@ struct CurveChoice {
 };
 bool curve_chosen(const CurveChoice& choice, std::string_view name);
 
+// Limits asked for along one axis (--xlim, --ylim), in the values that axis
+// shows; when none are given, the plot chooses them.
+struct AxisLimits {
+  bool given = false;
+  double low = 0, high = 0;
+};
+
 struct PlotOptions {
   UnitSystem units = UnitSystem::English;
   PlotForm form = PlotForm::Tripartite;
@@ -28,6 +35,7 @@ struct PlotOptions {
   // tripartite form always has them and the ADRS form never does.
   bool log_axes = false;
   CurveChoice curves;
+  AxisLimits xlim, ylim;
   // Empty: "Elastic design spectrum", or "Inelastic design spectrum" when
   // any of the spectra is inelastic.
   std::string title;

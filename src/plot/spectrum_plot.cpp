@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <tuple>
 
 #include "core/printable.h"
@@ -84,31 +85,40 @@ bool ground_shared(const std::vector<SpectrumTable>& tables) {
          });
 }
 
+// The axes around the points each form shows: with the horizontal range
+// fixed, the vertical one around the points within it.
 Frame frame_for(const std::vector<SpectrumTable>& tables, const PlotOptions& o) {
+  const std::optional<AxisRange> x_range = fixed_horizontal_range(o, displacement_corner(tables, o.units));
   Extent ex, ey;
+  const auto add = [&](double x, double y) {
+    if (x_range && !in_range(*x_range, log_x(o), x)) return;
+    ex.add(x);
+    ey.add(y);
+  };
   for (const SpectrumTable& table : tables) {
     const TableCurve* median = find_table_curve(table, kMedianCurve);
     for (std::size_t i = 0; i < table.periods.size(); ++i) {
       const double period = table.periods[i];
+      if (!period_shown(o, period)) continue;
       for (const DrawnCurve& kind : kKinds) {
         const TableCurve* curve = find_table_curve(table, kind.name);
         if (!chosen(o, kind) || curve == nullptr || !point_drawable(o, period, curve->psv[i])) continue;
         const auto [x, y] = point_of(o, period, curve->psv[i]);
-        ex.add(x);
-        ey.add(y);
+        add(x, y);
       }
       if (draws_peak(o, table) && peak_drawable(o, table, period, median->psv[i])) {
-        ex.add(peak_point(o, table, period, median->psv[i]).first);
+        const auto [x, y] = peak_point(o, table, period, median->psv[i]);
+        add(x, y);
       }
     }
   }
-  return form_frame(o, ex, ey);
+  return form_frame(o, x_range, ex, ey);
 }
 
 std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const TableCurve& curve,
                        const CurveStyle& style, const std::string& data) {
   const auto point = [&](std::size_t row, double& x, double& y) {
-    if (!point_drawable(o, table.periods[row], curve.psv[row])) return false;
+    if (!period_shown(o, table.periods[row]) || !point_drawable(o, table.periods[row], curve.psv[row])) return false;
     std::tie(x, y) = point_of(o, table.periods[row], curve.psv[row]);
     return true;
   };

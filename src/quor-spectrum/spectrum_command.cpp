@@ -48,6 +48,7 @@ constexpr OptionName kOptions[] = {
     {"--curves", 0, Option::Plot},         {"--title", 0, Option::Plot},
     {"--width", 0, Option::Plot},          {"--height", 0, Option::Plot},
     {"--dpi", 0, Option::Plot},
+    {"--xlim", 0, Option::Plot},           {"--ylim", 0, Option::Plot},
     {"--help", 'h', Option::Help},         {"--version", 0, Option::Version}};
 
 // What the parse has seen beyond the command line's own record.
@@ -347,6 +348,10 @@ std::string spectrum_usage() {
          "                              (Sa against Sd, with lines of constant period)\n"
          "      --log                   logarithmic axes for the acceleration and displacement forms\n"
          "      --curves LIST           the curves to draw, of ground,median,sigma (default all three)\n"
+         "      --xlim MIN,MAX          the horizontal axis's limits (default: on linear period\n"
+         "                              axes to a round number past 1.25 x Td, at least 2 s;\n"
+         "                              adrs draws periods up to 4 s)\n"
+         "      --ylim MIN,MAX          the vertical axis's limits (default: around the curves)\n"
          "      --title TEXT            the plot's title (default \"Elastic design spectrum\", or\n"
          "                              \"Inelastic design spectrum\" with --ductility)\n"
          "      --width N, --height N   a PNG's size in pixels (one of them keeps the proportions)\n"
