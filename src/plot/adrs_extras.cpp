@@ -25,7 +25,7 @@ bool peak_drawable(const PlotOptions& o, const SpectrumTable& table, double peri
 }
 
 std::string peak_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const char* colour,
-                      const std::string& data) {
+                      const std::string& data, std::vector<Polyline>& drawn) {
   const TableCurve& median = *find_table_curve(table, kMedianCurve);
   const auto point = [&](std::size_t row, double& x, double& y) {
     if (!period_shown(o, table.periods[row]) || !peak_drawable(o, table, table.periods[row], median.psv[row])) {
@@ -34,7 +34,7 @@ std::string peak_path(const Frame& f, const PlotOptions& o, const SpectrumTable&
     std::tie(x, y) = peak_point(o, table, table.periods[row], median.psv[row]);
     return true;
   };
-  return curve_element(f, table, point, "median-peak", {colour, kPeakDash, kPeakWidth}, data);
+  return curve_element(f, table, point, "median-peak", {colour, kPeakDash, kPeakWidth}, data, drawn);
 }
 
 std::string period_lines(const Frame& f, UnitSystem units) {
@@ -57,7 +57,7 @@ std::string period_lines(const Frame& f, UnitSystem units) {
     svg += svg_line(ox, oy, x2, y2, "#a8a8a8", 0.9,
                     " stroke-dasharray=\"4 3\" class=\"period-line\" data-value=\"" + round_value(t) + "\"");
     const double lx = ox + 0.9 * reach * dx, ly = oy - 0.9 * reach * dy;
-    svg += svg_text(lx, ly - 4, "T = " + round_value(t) + " s",
+    svg += svg_text(lx, ly - 4, "T = " + label_value(t) + " s",
                     " font-size=\"11\" fill=\"#6b6b6b\" text-anchor=\"middle\" transform=\"rotate(" +
                         svg_number(-angle, 1) + " " + svg_number(lx) + " " + svg_number(ly) + ")\"");
   }

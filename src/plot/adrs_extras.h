@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/design.h"
 #include "plot/plot_frame.h"
@@ -29,7 +30,7 @@ inline constexpr double kPeakWidth = 1.6;
 // The median at its peak deformation, of data-curve "median-peak"; only of
 // a table draws_peak holds for.
 std::string peak_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const char* colour,
-                      const std::string& data);
+                      const std::string& data, std::vector<Polyline>& drawn);
 
 // Lines through the origin of the ADRS form along which the period is
 // constant: Sa/Sd = (2π/T)², in the run's units. Each runs through the

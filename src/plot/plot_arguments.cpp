@@ -14,7 +14,8 @@ namespace quor {
 
 namespace {
 
-const char* const kValueOptions[] = {"--form", "--curves", "--title", "--width", "--height", "--dpi", "--xlim", "--ylim"};
+const char* const kValueOptions[] = {"--form", "--curves", "--title", "--width", "--height", "--dpi", "--xlim", "--ylim",
+                                     "--subtitle"};
 
 std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
 
@@ -106,8 +107,8 @@ bool is_plot_value_option(const std::string& name) {
 
 bool apply_plot_option(const std::string& name, const std::string& value, PlotOptions& plot, ImageSize& size,
                        std::string& error) {
-  if (name == "--title") {
-    plot.title = value;
+  if (name == "--title" || name == "--subtitle") {
+    (name == "--title" ? plot.title : plot.subtitle) = value;
     return true;
   }
   if (name == "--form") {

@@ -33,8 +33,8 @@ std::string grid_line(double p, double value, bool major, const PlotArea& area, 
   std::string svg = vertical ? svg_line(p, area.top, p, area.top + area.height, colour, width, data)
                              : svg_line(area.left, p, area.left + area.width, p, colour, width, data);
   if (!major) return svg;
-  return svg + (vertical ? svg_text(p, area.top + area.height + 20, round_value(value), " text-anchor=\"middle\"")
-                         : svg_text(area.left - 8, p + 4, round_value(value), " text-anchor=\"end\""));
+  return svg + (vertical ? svg_text(p, area.top + area.height + 20, label_value(value), " text-anchor=\"middle\"")
+                         : svg_text(area.left - 8, p + 4, label_value(value), " text-anchor=\"end\""));
 }
 
 // Grid values as whole multiples of the step, so that 3 × 0.2 is drawn and

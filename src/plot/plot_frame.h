@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "plot/label_room.h"
 #include "plot/plot_axes.h"
 #include "plot/plot_options.h"
 #include "plot/spectrum_table.h"
@@ -85,9 +86,10 @@ struct CurveStyle {
 
 // The path of one curve, of data-curve `key`: `point` gives each row's
 // point and whether it can be drawn; a row that cannot breaks the line.
+// Each stroke of its pen is added to `drawn`, as the canvas shows it.
 template <typename PointOf>
 std::string curve_element(const Frame& f, const SpectrumTable& table, PointOf point, const char* key,
-                          const CurveStyle& style, const std::string& data) {
+                          const CurveStyle& style, const std::string& data, std::vector<Polyline>& drawn) {
   std::string d;
   bool pen_down = false;
   for (std::size_t row = 0; row < table.periods.size(); ++row) {
@@ -96,8 +98,10 @@ std::string curve_element(const Frame& f, const SpectrumTable& table, PointOf po
       pen_down = false;
       continue;
     }
-    d += (pen_down ? " L " : (d.empty() ? "M " : " M ")) + svg_number(f.x.position(x), 3) + " " +
-         svg_number(f.y.position(y), 3);
+    const CanvasPoint at{f.x.position(x), f.y.position(y)};
+    d += (pen_down ? " L " : (d.empty() ? "M " : " M ")) + svg_number(at.x, 3) + " " + svg_number(at.y, 3);
+    if (!pen_down) drawn.emplace_back();
+    drawn.back().push_back(at);
     pen_down = true;
   }
   return "<path class=\"curve\"" + data + " data-curve=\"" + key + "\" d=\"" + d + "\" fill=\"none\" stroke=\"" +

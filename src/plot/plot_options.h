@@ -39,6 +39,8 @@ struct PlotOptions {
   // Empty: "Elastic design spectrum", or "Inelastic design spectrum" when
   // any of the spectra is inelastic.
   std::string title;
+  // A line under the title, in a lighter face; none when empty.
+  std::string subtitle;
 };
 
 // The form named on a command line: tripartite, acceleration, displacement

@@ -27,6 +27,8 @@ constexpr double kCanvasWidth = 1040;
 constexpr double kBottomMargin = 70;
 // The title's lines, the plot moved down by each line past the first.
 constexpr double kTitleSize = 20, kTitleBaseline = 36, kTitleLineHeight = 24, kTitleMargin = 20;
+// The subtitle's lines under the title's, the plot moved down by each.
+constexpr double kSubtitleSize = 15, kSubtitleLineHeight = 20;
 constexpr double kTitleRoom = kCanvasWidth - 2 * kTitleMargin;
 
 // How each curve a table may hold is drawn, found by its name; the order
@@ -116,30 +118,33 @@ Frame frame_for(const std::vector<SpectrumTable>& tables, const PlotOptions& o) 
 }
 
 std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable& table, const TableCurve& curve,
-                       const CurveStyle& style, const std::string& data) {
+                       const CurveStyle& style, const std::string& data, std::vector<Polyline>& drawn) {
   const auto point = [&](std::size_t row, double& x, double& y) {
     if (!period_shown(o, table.periods[row]) || !point_drawable(o, table.periods[row], curve.psv[row])) return false;
     std::tie(x, y) = point_of(o, table.periods[row], curve.psv[row]);
     return true;
   };
-  return curve_element(f, table, point, curve.name.c_str(), style, data);
+  return curve_element(f, table, point, curve.name.c_str(), style, data, drawn);
 }
 
-std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, const PlotOptions& o, bool shared) {
+std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, const PlotOptions& o, bool shared,
+                   std::vector<Polyline>& drawn) {
   std::string svg;
   const DrawnCurve& ground = drawn_curve(kGroundCurve);
   if (shared && chosen(o, ground)) {
     svg += curve_path(f, o, tables.front(), *find_table_curve(tables.front(), kGroundCurve),
-                      {kSharedGround, ground.dash, ground.width}, " data-spectrum=\"all\" data-file=\"\"");
+                      {kSharedGround, ground.dash, ground.width}, " data-spectrum=\"all\" data-file=\"\"", drawn);
   }
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const std::string data = " data-spectrum=\"" + std::to_string(i) + "\" data-file=\"" + xml_text(tables[i].name) + "\"";
     for (const DrawnCurve& kind : kKinds) {
       const TableCurve* curve = find_table_curve(tables[i], kind.name);
       if (!chosen(o, kind) || curve == nullptr || (shared && is_ground(kind))) continue;
-      svg += curve_path(f, o, tables[i], *curve, spectrum_style(i, kind), data);
+      svg += curve_path(f, o, tables[i], *curve, spectrum_style(i, kind), data, drawn);
     }
-    if (draws_peak(o, tables[i])) svg += peak_path(f, o, tables[i], spectrum_style(i, drawn_curve(kMedianCurve)).colour, data);
+    if (draws_peak(o, tables[i])) {
+      svg += peak_path(f, o, tables[i], spectrum_style(i, drawn_curve(kMedianCurve)).colour, data, drawn);
+    }
   }
   return svg;
 }
@@ -181,15 +186,24 @@ std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables
   return entries;
 }
 
-bool title_fits(const std::string& text) { return text_width(text, kTitleSize, FontWeight::Bold) <= kTitleRoom; }
+// The title's and the subtitle's faces.
+struct TitleFont {
+  double size;
+  FontWeight weight;
+};
+constexpr TitleFont kTitleFont{kTitleSize, FontWeight::Bold}, kSubtitleFont{kSubtitleSize, FontWeight::Regular};
+
+bool title_fits(const std::string& text, const TitleFont& font) {
+  return text_width(text, font.size, font.weight) <= kTitleRoom;
+}
 
 // The longest start of `word` that fits, one code point at least.
-std::size_t fitting_start(const std::string& word) {
+std::size_t fitting_start(const std::string& word, const TitleFont& font) {
   std::size_t fits = 0;
   for (std::size_t at = 1; at <= word.size(); ++at) {
     const bool boundary = at == word.size() || (static_cast<unsigned char>(word[at]) & 0xC0) != 0x80;
     if (!boundary) continue;
-    if (fits != 0 && !title_fits(word.substr(0, at))) break;
+    if (fits != 0 && !title_fits(word.substr(0, at), font)) break;
     fits = at;
   }
   return fits;
@@ -197,9 +211,10 @@ std::size_t fitting_start(const std::string& word) {
 
 // The title in lines that each fit the narrowest canvas, broken at spaces,
 // and within a word too long for a line of its own; a title that fits is
-// one line as given.
-std::vector<std::string> title_lines(const std::string& title) {
-  if (title_fits(title)) return {title};
+// one line as given, and an empty one no line.
+std::vector<std::string> title_lines(const std::string& title, const TitleFont& font) {
+  if (title.empty()) return {};
+  if (title_fits(title, font)) return {title};
   std::vector<std::string> lines;
   std::string line;
   std::size_t from = 0;
@@ -210,20 +225,39 @@ std::vector<std::string> title_lines(const std::string& title) {
     std::string joined = line;
     joined += ' ';
     joined += word;
-    if (line.empty() || !title_fits(joined)) {
+    if (line.empty() || !title_fits(joined, font)) {
       if (!line.empty()) lines.push_back(line);
       line = word;
     } else {
       line = joined;
     }
-    while (!title_fits(line)) {
-      const std::size_t cut = fitting_start(line);
+    while (!title_fits(line, font)) {
+      const std::size_t cut = fitting_start(line, font);
       lines.push_back(line.substr(0, cut));
       line.erase(0, cut);
     }
   }
   lines.push_back(line);
   return lines;
+}
+
+// The title's lines and then the subtitle's, centred on the canvas.
+std::string heading(const std::vector<std::string>& title, const std::vector<std::string>& subtitle, double width) {
+  std::string svg;
+  double baseline = kTitleBaseline;
+  for (const std::string& line : title) {
+    svg += svg_text(width / 2, baseline, line,
+                    " text-anchor=\"middle\" font-size=\"" + svg_number(kTitleSize, 0) + "\" font-weight=\"bold\"");
+    baseline += kTitleLineHeight;
+  }
+  baseline += kSubtitleLineHeight - kTitleLineHeight;
+  for (const std::string& line : subtitle) {
+    svg += svg_text(width / 2, baseline, line,
+                    " class=\"subtitle\" text-anchor=\"middle\" font-size=\"" + svg_number(kSubtitleSize, 0) +
+                        "\" fill=\"#333333\"");
+    baseline += kSubtitleLineHeight;
+  }
+  return svg;
 }
 
 }  // namespace
@@ -255,32 +289,34 @@ SpectrumTable computed_spectrum_table(const Spectrum& spectrum) {
 
 std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options) {
   const std::string title = plot_title(tables, options);
-  const std::vector<std::string> lines = title_lines(title);
+  const std::vector<std::string> lines = title_lines(title, kTitleFont);
+  const std::vector<std::string> subtitle = title_lines(options.subtitle, kSubtitleFont);
   Frame f = frame_for(tables, options);
-  const double below_title = static_cast<double>(lines.size() - 1) * kTitleLineHeight;
+  const double below_title = static_cast<double>(lines.size() - 1) * kTitleLineHeight +
+                             static_cast<double>(subtitle.size()) * kSubtitleLineHeight;
   f.area.top += below_title;
   f.y.from += below_title;
   f.y.to += below_title;
   const bool shared = ground_shared(tables);
-  std::string body = "<g clip-path=\"url(#plot-area)\">\n";
-  if (options.form == PlotForm::Tripartite) body += tripartite_diagonals(f.x, f.y, options.units);
+  // The curves first, so that the diagonals' labels are placed clear of them.
+  std::vector<Polyline> drawn;
+  const std::string curve_paths = curves(f, tables, options, shared, drawn);
+  TripartiteGrid diagonals;
+  if (options.form == PlotForm::Tripartite) diagonals = tripartite_diagonals(f.x, f.y, options.units, drawn);
+  std::string body = "<g clip-path=\"url(#plot-area)\">\n" + diagonals.lines;
   if (options.form == PlotForm::Adrs) body += period_lines(f, options.units);
-  body += "</g>\n" + axes_and_titles(f, options) + curves(f, tables, options, shared);
+  body += "</g>\n" + axes_and_titles(f, options) + diagonals.labels + curve_paths;
   const PlacedLegend legend = place_legend(legend_entries(tables, options, shared), f.area, kCanvasWidth,
                                            f.area.top + f.area.height + kBottomMargin);
   const std::string width = svg_number(legend.canvas_width, 0), height = svg_number(legend.canvas_height, 0);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
          "\" viewBox=\"0 0 " + width + " " + height + "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n";
-  svg += "<title>" + xml_text(title) + "</title>\n";
+  svg += "<title>" + xml_text(options.subtitle.empty() ? title : title + " \u2013 " + options.subtitle) + "</title>\n";
   svg += "<defs><clipPath id=\"plot-area\">" +
          svg_rect(f.area.left, f.area.top, f.area.width, f.area.height, "") + "</clipPath></defs>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    svg += svg_text(legend.canvas_width / 2, kTitleBaseline + static_cast<double>(i) * kTitleLineHeight, lines[i],
-                    " text-anchor=\"middle\" font-size=\"" + svg_number(kTitleSize, 0) + "\" font-weight=\"bold\"");
-  }
-  return svg + body + legend.svg + "</svg>\n";
+  return svg + heading(lines, subtitle, legend.canvas_width) + body + legend.svg + "</svg>\n";
 }
 
 std::vector<std::string> skipped_value_warnings(const SpectrumTable& table, const PlotOptions& options) {

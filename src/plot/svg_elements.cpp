@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 #include "core/xml_text.h"
@@ -65,6 +67,28 @@ std::string round_value(double value) {
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
   return std::string(text, result.ptr);
+}
+
+std::string label_value(double value) {
+  constexpr double kLeastDecimal = 1e-5, kLeastPower = 1e6;
+  const std::string data = round_value(value);
+  const std::size_t e = data.find('e');
+  if (e == std::string::npos) return data;
+  const int exponent = std::atoi(data.c_str() + e + 1);
+  const std::string mantissa = data.substr(0, e);
+  const double magnitude = std::fabs(value);
+  if (magnitude >= kLeastDecimal && magnitude < kLeastPower) {
+    // The mantissa's digits after the point, then the exponent's.
+    const std::size_t point = mantissa.find('.');
+    const int decimals = -exponent + (point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1));
+    return svg_number(value, decimals);
+  }
+  static const char* const kSuperscripts[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                              "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  std::string power = "10";
+  if (exponent < 0) power += "\u207b";
+  for (const char digit : std::to_string(std::abs(exponent))) power += kSuperscripts[digit - '0'];
+  return mantissa == "1" ? power : (mantissa == "-1" ? "\u2212" + power : mantissa + "\u00d7" + power);
 }
 
 std::string svg_line(double x1, double y1, double x2, double y2, const char* colour, double width,

@@ -10,8 +10,13 @@ namespace quor {
 
 // `value` with `decimals` digits after the point.
 std::string svg_number(double value, int decimals = 2);
-// A round grid or label value as people write it: 0.01, 2, 500, 1e+06.
+// A round grid value as data (data-value) holds it: 0.01, 2, 500, 1e+06,
+// 1e-05, read back by any number parser.
 std::string round_value(double value);
+// The same value as a label shows it: in decimals from 0.00001 to below a
+// million (0.00001, not 1e-05), beyond them as a power of ten (10⁻⁶,
+// 5×10⁻⁷, 10⁶), never in a programming language's exponent form.
+std::string label_value(double value);
 
 std::string svg_line(double x1, double y1, double x2, double y2, const char* colour, double width,
                      const std::string& attributes = "");

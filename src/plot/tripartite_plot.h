@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/design.h"
+#include "plot/label_room.h"
 #include "plot/plot_axes.h"
 
 namespace quor {
@@ -18,8 +19,16 @@ PlotArea tripartite_area(const AxisRange& period, const AxisRange& velocity, con
 
 // Both families of diagonals inside the area of decade axes, in the units
 // of the run, of classes "displacement-grid" and "acceleration-grid" with
-// the labelled value in data-value.
-std::string tripartite_diagonals(const PlotAxis& period, const PlotAxis& velocity, UnitSystem units);
+// the labelled value in data-value. Each labelled line's label (of class
+// "diagonal-label", on a white halo) goes where none of `curves` crosses
+// it, nor another label, and inside the area; a line with no such place
+// along it is left unlabelled. The labels are drawn over the axes' grid,
+// so that their halo keeps them readable.
+struct TripartiteGrid {
+  std::string lines, labels;
+};
+TripartiteGrid tripartite_diagonals(const PlotAxis& period, const PlotAxis& velocity, UnitSystem units,
+                                    const std::vector<Polyline>& curves);
 
 // What the diagonals show, for the legend.
 std::vector<std::string> tripartite_notes(UnitSystem units);

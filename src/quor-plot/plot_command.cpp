@@ -15,7 +15,7 @@ namespace quor {
 
 namespace {
 
-const char* const kValueOptions[] = {"--units", "--output", "--format"};
+const char* const kValueOptions[] = {"--units", "--output", "--format", "--label"};
 
 bool takes_value(const std::string& name) {
   return is_plot_value_option(name) || std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
@@ -34,6 +34,9 @@ bool apply_option(const std::string& name, const std::string& value, PlotCommand
   } else if (name == "--output") {
     options.output = value == kStandardStream ? "" : value;
     return true;
+  } else if (name == "--label") {
+    options.labels.push_back(value);
+    return true;
   } else if (name == "--format") {
     format_given = true;
     if (image_format_named(value, options.format)) return true;
@@ -47,8 +50,14 @@ bool apply_option(const std::string& name, const std::string& value, PlotCommand
 // The checks between options, once all are read.
 bool options_agree(const PlotCommandLine& options, std::string& error) {
   if (!plot_options_agree(options.plot, options.size, options.format, error)) return false;
-  if (!options.files.empty()) return true;
-  error = "no spectrum file given";
+  if (options.files.empty()) {
+    error = "no spectrum file given";
+  } else if (options.labels.size() > options.files.size()) {
+    error = std::to_string(options.labels.size()) + " --label options for " + std::to_string(options.files.size()) +
+            (options.files.size() == 1 ? " file" : " files") + ": one label for each file, in the files' order";
+  } else {
+    return true;
+  }
   return false;
 }
 
@@ -77,6 +86,11 @@ std::string plot_usage() {
          "  --dpi N                 a PNG's resolution instead (default 96: the SVG's own size)\n"
          "  --title TEXT            the plot's title (default \"Elastic design spectrum\", or\n"
          "                          \"Inelastic design spectrum\" for quor-spectrum's --ductility)\n"
+         "  --subtitle TEXT         a line under the title (default none)\n"
+         "  --label TEXT            the legend's name for the next FILE's spectrum, given once\n"
+         "                          for each file in order (default: the file's name, or for a\n"
+         "                          csv each spectrum's \"SITE, \u03b6 = Z %\"; a csv's spectra\n"
+         "                          are named \"TEXT, SITE, \u03b6 = Z %\")\n"
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n";
 }

@@ -16,6 +16,8 @@ struct PlotCommandLine {
   ImageFormat format = ImageFormat::Svg;  // from --format, else the output's extension
   ImageSize size;
   std::vector<std::string> files;
+  // --label: the legend's name for each of the first files' spectra.
+  std::vector<std::string> labels;
 };
 
 enum class PlotCommand { Draw, Help, Version, UsageError };

@@ -74,6 +74,17 @@ bool read_input(const std::string& path, UnitSystem units, std::vector<SpectrumT
   return read;
 }
 
+// A file's spectra under its --label: the label itself for a file of one
+// spectrum, before each spectrum's own name in a csv of several.
+void label_tables(const std::string& label, std::vector<SpectrumTable>::iterator first,
+                  std::vector<SpectrumTable>::iterator last) {
+  if (last - first == 1) {
+    first->name = label;
+    return;
+  }
+  for (; first != last; ++first) first->name = label + ", " + first->name;
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -96,15 +107,17 @@ int run(int argc, char** argv) {
   }
   if (output_is_an_input(options)) return kBadInput;
   std::vector<SpectrumTable> tables;
-  for (const std::string& file : options.files) {
+  for (std::size_t f = 0; f < options.files.size(); ++f) {
     const std::size_t first = tables.size();
-    if (!read_input(file, options.plot.units, tables, error)) {
+    if (!read_input(options.files[f], options.plot.units, tables, error)) {
       complain(error);
       return kBadInput;
     }
     for (std::size_t i = first; i < tables.size(); ++i) {
       for (const std::string& warning : skipped_value_warnings(tables[i], options.plot)) complain("warning: " + warning);
     }
+    // Warnings name the file; the legend names what --label says.
+    if (f < options.labels.size()) label_tables(options.labels[f], tables.begin() + first, tables.end());
   }
   std::string image;
   if (!render_svg(spectrum_svg(tables, options.plot), options.format, options.size, image, error)) {

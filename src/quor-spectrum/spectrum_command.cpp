@@ -49,6 +49,7 @@ constexpr OptionName kOptions[] = {
     {"--width", 0, Option::Plot},          {"--height", 0, Option::Plot},
     {"--dpi", 0, Option::Plot},
     {"--xlim", 0, Option::Plot},           {"--ylim", 0, Option::Plot},
+    {"--subtitle", 0, Option::Plot},
     {"--help", 'h', Option::Help},         {"--version", 0, Option::Version}};
 
 // What the parse has seen beyond the command line's own record.
@@ -354,6 +355,7 @@ std::string spectrum_usage() {
          "      --ylim MIN,MAX          the vertical axis's limits (default: around the curves)\n"
          "      --title TEXT            the plot's title (default \"Elastic design spectrum\", or\n"
          "                              \"Inelastic design spectrum\" with --ductility)\n"
+         "      --subtitle TEXT         a line under the title (default none)\n"
          "      --width N, --height N   a PNG's size in pixels (one of them keeps the proportions)\n"
          "      --dpi N                 a PNG's resolution instead (default 96: the SVG's own size)\n"
          "  -h, --help                  show this help and exit\n"
