@@ -141,7 +141,7 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
     keys.push_back(key);
     const std::string label = c.inelastic ? inelastic_spectrum_label(fields[c.site], damping, ductility)
                                           : spectrum_label(fields[c.site], damping);
-    tables.push_back({label, {}, {}, r.name, {}, c.inelastic, ductility});
+    tables.push_back({label, {}, {}, r.name, {}, c.inelastic, ductility, true, fields[c.site], damping});
   }
   add_design_row(tables.back(), row);
   tables.back().lines.push_back(r.line_number);

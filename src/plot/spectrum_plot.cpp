@@ -57,22 +57,85 @@ bool chosen(const PlotOptions& o, const DrawnCurve& kind) { return curve_chosen(
 bool is_ground(const DrawnCurve& kind) { return kind.name == std::string_view(kGroundCurve); }
 
 // Twelve colours told apart with any of the common colour vision
-// deficiencies (P. Tol's qualitative scheme), ordered so that the first few
-// differ most; past twelve spectra the colours repeat with another dash
-// pattern for the amplified curves.
-const char* const kPalette[] = {"#332288", "#cc6677", "#117733", "#ddcc77", "#88ccee", "#882255",
-                                "#44aa99", "#999933", "#aa4499", "#661100", "#6699cc", "#aa4466"};
+// deficiencies (P. Tol's qualitative and vibrant schemes), each at least
+// 3:1 in contrast against the white page (the thin lines of a figure are
+// graphics, for which WCAG asks that much), ordered so that the first few
+// differ most.
+const char* const kPalette[] = {"#332288", "#cc6677", "#117733", "#997700", "#0077bb", "#882255",
+                                "#009988", "#999933", "#aa4499", "#661100", "#6699cc", "#aa4466"};
 constexpr std::size_t kColours = sizeof kPalette / sizeof kPalette[0];
 const char* const kPatterns[] = {"", "12 3 2 3", "12 3 2 3 2 3", "18 5", "5 2 1 2"};
 constexpr std::size_t kPatternCount = sizeof kPatterns / sizeof kPatterns[0];
+// Line widths, as factors on each curve's own, that tell a dimension apart
+// when the dash already tells the curves apart.
+const double kWidthFactors[] = {1, 0.5, 1.6};
+constexpr std::size_t kWidthCount = sizeof kWidthFactors / sizeof kWidthFactors[0];
 const char* const kSharedGround = "#222222";
 const char* const kKeyColour = "#444444";
 
-CurveStyle spectrum_style(std::size_t spectrum, const DrawnCurve& kind) {
-  const char* colour = kPalette[spectrum % kColours];
-  const std::size_t pattern = (spectrum / kColours) % kPatternCount;
+// How one spectrum's curves are told from the others': a colour, and a
+// variant of dash pattern (its curves drawn in it) or of line width.
+struct SpectrumLook {
+  std::size_t colour = 0, variant = 0;
+  bool by_width = false;
+};
+
+CurveStyle spectrum_style(const SpectrumLook& look, const DrawnCurve& kind) {
+  const char* colour = kPalette[look.colour % kColours];
+  if (look.by_width) return {colour, kind.dash, kind.width * kWidthFactors[look.variant % kWidthCount]};
+  const std::size_t pattern = look.variant % kPatternCount;
   if (pattern == 0 || kind.patterned_width == 0) return {colour, kind.dash, kind.width};
   return {colour, kPatterns[pattern], kind.patterned_width};
+}
+
+// The ordinal of each table's value of one dimension, in order of first
+// appearance.
+template <typename Value>
+std::vector<std::size_t> ordinals(const std::vector<SpectrumTable>& tables, Value value) {
+  std::vector<decltype(value(tables.front()))> seen;
+  std::vector<std::size_t> at;
+  for (const SpectrumTable& t : tables) {
+    const auto v = value(t);
+    const auto found = std::find(seen.begin(), seen.end(), v);
+    at.push_back(static_cast<std::size_t>(found - seen.begin()));
+    if (found == seen.end()) seen.push_back(v);
+  }
+  return at;
+}
+
+std::size_t distinct(const std::vector<std::size_t>& ordinals) {
+  return ordinals.empty() ? 0 : *std::max_element(ordinals.begin(), ordinals.end()) + 1;
+}
+
+// Spectra described by site, damping ratio and ductility: the colour
+// follows the outermost of them that varies, and a second one the dash
+// pattern, or the line width when the dash already tells the curves
+// apart, so that a legend of sites × ductilities reads as a table.
+// Spectra that say nothing of themselves, that vary in all three, or in
+// more values than there are colours and variants, take a colour each in
+// turn, and past twelve the colours again with another dash pattern.
+std::vector<SpectrumLook> spectrum_looks(const std::vector<SpectrumTable>& tables, const PlotOptions& o) {
+  std::vector<SpectrumLook> looks(tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) looks[i] = {i % kColours, i / kColours, false};
+  if (tables.empty() || !std::all_of(tables.begin(), tables.end(), [](const SpectrumTable& t) { return t.described; })) {
+    return looks;
+  }
+  std::vector<std::vector<std::size_t>> varying;
+  for (const auto& dimension : {ordinals(tables, [](const SpectrumTable& t) { return t.site; }),
+                                ordinals(tables, [](const SpectrumTable& t) { return t.damping; }),
+                                ordinals(tables, [](const SpectrumTable& t) { return t.ductility; })}) {
+    if (distinct(dimension) > 1) varying.push_back(dimension);
+  }
+  const bool by_width = o.curves.names.size() > 1;
+  const std::size_t variants = by_width ? kWidthCount : kPatternCount;
+  if (varying.empty() || varying.size() > 2 || distinct(varying.front()) > kColours ||
+      (varying.size() == 2 && distinct(varying.back()) > variants)) {
+    return looks;
+  }
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    looks[i] = {varying.front()[i], varying.size() == 2 ? varying.back()[i] : 0, by_width};
+  }
+  return looks;
 }
 
 // The ground motion is drawn once when more than one table has it and all
@@ -128,7 +191,7 @@ std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable
 }
 
 std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, const PlotOptions& o, bool shared,
-                   std::vector<Polyline>& drawn) {
+                   const std::vector<SpectrumLook>& looks, std::vector<Polyline>& drawn) {
   std::string svg;
   const DrawnCurve& ground = drawn_curve(kGroundCurve);
   if (shared && chosen(o, ground)) {
@@ -140,10 +203,10 @@ std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, con
     for (const DrawnCurve& kind : kKinds) {
       const TableCurve* curve = find_table_curve(tables[i], kind.name);
       if (!chosen(o, kind) || curve == nullptr || (shared && is_ground(kind))) continue;
-      svg += curve_path(f, o, tables[i], *curve, spectrum_style(i, kind), data, drawn);
+      svg += curve_path(f, o, tables[i], *curve, spectrum_style(looks[i], kind), data, drawn);
     }
     if (draws_peak(o, tables[i])) {
-      svg += peak_path(f, o, tables[i], spectrum_style(i, drawn_curve(kMedianCurve)).colour, data, drawn);
+      svg += peak_path(f, o, tables[i], spectrum_style(looks[i], drawn_curve(kMedianCurve)).colour, data, drawn);
     }
   }
   return svg;
@@ -161,11 +224,11 @@ const DrawnCurve* swatch_kind(const PlotOptions& o, bool shared) {
 }
 
 std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables, const PlotOptions& o,
-                                        bool shared) {
+                                        bool shared, const std::vector<SpectrumLook>& looks) {
   std::vector<LegendEntry> entries;
   if (const DrawnCurve* kind = swatch_kind(o, shared)) {
     for (std::size_t i = 0; i < tables.size(); ++i) {
-      const CurveStyle style = spectrum_style(i, *kind);
+      const CurveStyle style = spectrum_style(looks[i], *kind);
       entries.push_back({tables[i].name, "legend-spectrum", style.colour, style.dash, style.width});
     }
   }
@@ -281,6 +344,9 @@ SpectrumTable computed_spectrum_table(const Spectrum& spectrum) {
   for (const char* name : {kGroundCurve, kMedianCurve, kSigmaCurve}) {
     table.curves.push_back({name, design_curve(spectrum, name)->psv});
   }
+  table.described = true;
+  table.site = request.site;
+  table.damping = request.damping;
   table.source = (request.site.empty() ? "" : "site " + request.site + ", ") + "damping " + shortest(request.damping) +
                  (request.inelastic ? ", ductility " + shortest(request.ductility) : "");
   for (std::size_t row = 1; row <= table.periods.size(); ++row) table.lines.push_back(static_cast<int>(row));
@@ -300,13 +366,14 @@ std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOpt
   const bool shared = ground_shared(tables);
   // The curves first, so that the diagonals' labels are placed clear of them.
   std::vector<Polyline> drawn;
-  const std::string curve_paths = curves(f, tables, options, shared, drawn);
+  const std::vector<SpectrumLook> looks = spectrum_looks(tables, options);
+  const std::string curve_paths = curves(f, tables, options, shared, looks, drawn);
   TripartiteGrid diagonals;
   if (options.form == PlotForm::Tripartite) diagonals = tripartite_diagonals(f.x, f.y, options.units, drawn);
   std::string body = "<g clip-path=\"url(#plot-area)\">\n" + diagonals.lines;
   if (options.form == PlotForm::Adrs) body += period_lines(f, options.units);
   body += "</g>\n" + axes_and_titles(f, options) + diagonals.labels + curve_paths;
-  const PlacedLegend legend = place_legend(legend_entries(tables, options, shared), f.area, kCanvasWidth,
+  const PlacedLegend legend = place_legend(legend_entries(tables, options, shared, looks), f.area, kCanvasWidth,
                                            f.area.top + f.area.height + kBottomMargin);
   const std::string width = svg_number(legend.canvas_width, 0), height = svg_number(legend.canvas_height, 0);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

@@ -35,6 +35,12 @@ struct SpectrumTable {
   // times that.
   bool inelastic = false;
   double ductility = 1;
+  // What the spectrum is of, when its file says: its site and damping
+  // ratio (and ductility, above), so that the plot can style spectra by
+  // what varies among them. A quor file says nothing of them.
+  bool described = false;
+  std::string site;
+  double damping = 0;
 };
 
 // The curve of this name; null when the table has none.
