@@ -405,6 +405,81 @@ TEST(InelasticPlot, AdrsShowsThePeakDeformationBesideTheYieldPoint) {
   EXPECT_TRUE(curve_points(svg, "\u03b6 = 5 %, \u03bc = 1", "median-peak").empty());
 }
 
+// The elastic median each yield curve reduces is drawn beside it by
+// default, once for the ductilities of one spectrum, at the csv's elastic
+// values; the axis says that the design curves are yield values.
+TEST(InelasticPlot, ShowsTheElasticReferenceAndNamesTheYieldAxis) {
+  TempDir dir;
+  ASSERT_EQ(0, spectrum(dir, {"-a", "1", "-v", "48", "-d", "36", "-m", "2,4", "-f", "csv", "-o", "mu.csv"}).exit_status);
+  const Table t = read_csv(read_file(dir.file("mu.csv")));
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "quor-spectrum" : "quor-plot of its csv");
+    const ProcessResult run = direct ? spectrum(dir, {"-a", "1", "-v", "48", "-d", "36", "-m", "2,4", "-f", "svg"})
+                                     : plot(dir, {"mu.csv"});
+    ASSERT_EQ(0, run.exit_status) << run.errors;
+    const std::string& svg = run.output;
+    std::size_t references = 0;
+    for (std::size_t at : elements(svg, "path", "curve")) references += attribute(svg, at, "data-curve") == "elastic";
+    EXPECT_EQ(1u, references);
+    const auto points = curve_points(svg, "\u03b6 = 5 %, \u03bc = 2", "elastic");
+    ASSERT_EQ(149u, points.size());
+    const LogAxis period_axis = axis_from_grid(svg, "period-grid", "x1");
+    const LogAxis value_axis = axis_from_grid(svg, "velocity-grid", "y1");
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double period = t.number(i, "period_sec"), value = t.number(i, "median_psv_in_sec");
+      EXPECT_NEAR(period, period_axis.value_at(points[i].first), 1e-4 * period);
+      EXPECT_NEAR(value, value_axis.value_at(points[i].second), 1e-4 * value);
+    }
+    EXPECT_NE(std::string::npos, svg.find(">Yield pseudo-velocity (in/sec)</text>"));
+    EXPECT_NE(std::string::npos, svg.find(">elastic median (\u03bc = 1)</text>"));
+  }
+  const ProcessResult without = plot(dir, {"--curves", "median,sigma", "mu.csv"});
+  ASSERT_EQ(0, without.exit_status) << without.errors;
+  EXPECT_TRUE(curve_points(without.output, "\u03b6 = 5 %, \u03bc = 2", "elastic").empty());
+  const ProcessResult acceleration = plot(dir, {"--form", "acceleration", "mu.csv"});
+  EXPECT_NE(std::string::npos, acceleration.output.find(">Yield pseudo-acceleration Say (g)</text>"));
+  // An elastic plot keeps its own words and has no reference.
+  const ProcessResult elastic = spectrum(dir, {"-a", "1", "-v", "48", "-d", "36", "-f", "svg"});
+  EXPECT_NE(std::string::npos, elastic.output.find(">Pseudo-velocity (in/sec)</text>"));
+  EXPECT_EQ(std::string::npos, elastic.output.find("data-curve=\"elastic\""));
+  EXPECT_EQ(std::string::npos, elastic.output.find("elastic median"));
+}
+
+// In the ADRS form the median at its peak deformation and the one-sigma
+// curve are drawn, and keyed, in different dash patterns.
+TEST(InelasticPlot, PeakDeformationCurveIsToldFromTheSigmaCurve) {
+  TempDir dir;
+  const ProcessResult run = spectrum(dir, {"-a", "1", "-v", "48", "-d", "36", "-m", "4", "-f", "svg", "--form", "adrs"});
+  ASSERT_EQ(0, run.exit_status) << run.errors;
+  const std::string& svg = run.output;
+  std::map<std::string, std::string> dashes;
+  for (std::size_t at : elements(svg, "path", "curve")) {
+    dashes[attribute(svg, at, "data-curve")] = attribute(svg, at, "stroke-dasharray");
+  }
+  ASSERT_EQ(1u, dashes.count("median-peak"));
+  ASSERT_EQ(1u, dashes.count("sigma"));
+  // Not two kinds of dots: the peak curve's longest dash is at least three
+  // times the sigma curve's.
+  const auto longest_dash = [](const std::string& pattern) {
+    std::istringstream in(pattern);
+    double longest = 0, length = 0;
+    for (int i = 0; in >> length; ++i) {
+      if (i % 2 == 0) longest = std::max(longest, length);
+    }
+    return longest;
+  };
+  EXPECT_GE(longest_dash(dashes["median-peak"]), 3 * longest_dash(dashes["sigma"]))
+      << dashes["median-peak"] << " against " << dashes["sigma"];
+  EXPECT_NE(dashes["ground"], dashes["median-peak"]);
+  EXPECT_NE(dashes["elastic"], dashes["median-peak"]);
+  // The legend's swatches show the same two patterns.
+  const std::size_t legend = svg.find("<g class=\"legend\"");
+  ASSERT_NE(std::string::npos, legend);
+  const std::string key = svg.substr(legend);
+  EXPECT_NE(std::string::npos, key.find("stroke-dasharray=\"" + dashes["sigma"] + "\""));
+  EXPECT_NE(std::string::npos, key.find("stroke-dasharray=\"" + dashes["median-peak"] + "\""));
+}
+
 TEST(InelasticPlot, RejectsABadDuctilityInTheCsv) {
   TempDir dir;
   ASSERT_EQ(0, spectrum(dir, {"-a", "1", "-v", "48", "-d", "36", "-m", "4", "-f", "csv", "-o", "mu.csv"}).exit_status);

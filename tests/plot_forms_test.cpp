@@ -513,7 +513,7 @@ TEST(QuorPlotForms, BadCsvAndOptionsAreReportedAndWriteNothing) {
       {"bad form", header + row, {"--form", "sa"}, 2,
        "quor-plot: --form must be tripartite, acceleration, displacement or adrs, not \"sa\"" + usage},
       {"bad curve", header + row, {"--curves", "median,mean"}, 2,
-       "quor-plot: --curves takes a comma-separated list of ground, median and sigma, not \"median,mean\"" + usage},
+       "quor-plot: --curves takes a comma-separated list of ground, elastic, median and sigma, not \"median,mean\"" + usage},
       {"bad format", header + row, {"--format", "gif"}, 2, "quor-plot: --format must be svg, png or pdf, not \"gif\"" + usage},
       {"zero width", header + row, {"--format", "png", "--width", "0"}, 2,
        "quor-plot: --width must be a whole number of pixels from 1 to 32767, not \"0\"" + usage},

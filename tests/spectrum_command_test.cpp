@@ -475,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"UnknownForm", with(kEnglishSite, {"-f", "svg", "--form=polar"}), 2,
                  {"--form must be tripartite, acceleration, displacement or adrs, not \"polar\""}},
         BadInput{"UnknownCurveToDraw", with(kEnglishSite, {"-f", "svg", "--curves", "ground,peak"}), 2,
-                 {"--curves takes a comma-separated list of ground, median and sigma, not \"ground,peak\""}},
+                 {"--curves takes a comma-separated list of ground, elastic, median and sigma, not \"ground,peak\""}},
         BadInput{"EmptyCurveList", with(kEnglishSite, {"-f", "svg", "--curves="}), 2, {"--curves takes a"}},
         BadInput{"WidthZero", with(kEnglishSite, {"-f", "png", "--width", "0"}), 2,
                  {"--width must be a whole number of pixels from 1 to 32767, not \"0\""}},

@@ -23,8 +23,9 @@ bool draws_peak(const PlotOptions& o, const SpectrumTable& table);
 std::pair<double, double> peak_point(const PlotOptions& o, const SpectrumTable& table, double period, double psv);
 bool peak_drawable(const PlotOptions& o, const SpectrumTable& table, double period, double psv);
 
-// How the median at its peak deformation is drawn, in the spectrum's colour.
-inline constexpr const char* kPeakDash = "1 3";
+// How the median at its peak deformation is drawn, in the spectrum's colour:
+// dash and dot, apart from the one-sigma curve's dots.
+inline constexpr const char* kPeakDash = "8 3 1 3";
 inline constexpr double kPeakWidth = 1.6;
 
 // The median at its peak deformation, of data-curve "median-peak"; only of

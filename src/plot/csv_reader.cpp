@@ -28,6 +28,9 @@ struct Columns {
   UnitSystem units = UnitSystem::English;
   bool inelastic = false;
   std::size_t ductility = 0;
+  // An inelastic csv's elastic median, when it has the column.
+  bool has_elastic = false;
+  std::size_t elastic = 0;
 };
 
 bool find_column(const std::vector<std::string>& names, const std::string& wanted, std::size_t& at) {
@@ -47,6 +50,7 @@ bool find_columns(const std::string& header, Columns& c, std::string& missing) {
   c.inelastic = find_column(names, "ductility", c.ductility);
   if (!c.inelastic) c.ductility = 0;  // no column to read
   const std::string design = c.inelastic ? "_psv_y" + unit : "_psv" + unit;
+  c.has_elastic = c.inelastic && find_column(names, "median_psv" + unit, c.elastic);
   const std::pair<std::string, std::size_t*> wanted[] = {
       {"site", &c.site},
       {"damping", &c.damping},
@@ -110,7 +114,8 @@ bool room_for_row(Reading& r, const std::vector<SpectrumTable>& tables, bool new
 // site or damping changes.
 bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& c, std::vector<SpectrumTable>& tables,
              std::vector<std::string>& keys) {
-  const std::size_t needed = std::max({c.site, c.damping, c.period, c.ground, c.median, c.sigma, c.ductility}) + 1;
+  const std::size_t needed =
+      std::max({c.site, c.damping, c.period, c.ground, c.median, c.sigma, c.ductility, c.has_elastic ? c.elastic : 0}) + 1;
   if (fields.size() < needed) {
     return r.fail(std::to_string(fields.size()) + " fields, expected " + std::to_string(needed));
   }
@@ -126,10 +131,14 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
   SpectrumRow row;
   const std::pair<std::size_t, double*> values[] = {
       {c.period, &row.period}, {c.ground, &row.ground}, {c.median, &row.median}, {c.sigma, &row.sigma}};
+  double elastic = 0;
   for (const auto& [at, value] : values) {
     if (!read_double(fields[at], *value)) {
       return r.fail("\"" + printable(fields[at].substr(0, kQuotedLength)) + "\" is not a number");
     }
+  }
+  if (c.has_elastic && !read_double(fields[c.elastic], elastic)) {
+    return r.fail("\"" + printable(fields[c.elastic].substr(0, kQuotedLength)) + "\" is not a number");
   }
   const std::string key = spectrum_key(fields, c);
   const bool new_spectrum = keys.empty() || keys.back() != key;
@@ -144,6 +153,7 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
     tables.push_back({label, {}, {}, r.name, {}, c.inelastic, ductility, true, fields[c.site], damping});
   }
   add_design_row(tables.back(), row);
+  if (c.has_elastic) add_elastic_value(tables.back(), elastic);
   tables.back().lines.push_back(r.line_number);
   return true;
 }

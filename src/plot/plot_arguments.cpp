@@ -116,7 +116,7 @@ bool apply_plot_option(const std::string& name, const std::string& value, PlotOp
     error = "--form must be tripartite, acceleration, displacement or adrs, not " + quoted(value);
   } else if (name == "--curves") {
     if (parse_curves(value, plot.curves)) return true;
-    error = "--curves takes a comma-separated list of ground, median and sigma, not " + quoted(value);
+    error = "--curves takes a comma-separated list of ground, elastic, median and sigma, not " + quoted(value);
   } else if (name == "--width" || name == "--height") {
     if (parse_side(value, name == "--width" ? size.width : size.height)) return true;
     error = name + " must be a whole number of pixels from 1 to " + std::to_string(kLargestImageSide) + ", not " +

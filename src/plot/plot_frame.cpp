@@ -19,18 +19,24 @@ struct FormAxes {
   std::string y_title;
 };
 
-FormAxes form_axes(const PlotOptions& o) {
+// An inelastic plot's design curves are yield values: its axes say so.
+FormAxes form_axes(const PlotOptions& o, bool inelastic) {
   const bool english = o.units == UnitSystem::English;
   const std::string period = "Period (sec)";
-  const std::string sa = std::string("Pseudo-acceleration Sa (") + (english ? "g" : "m/sec\u00b2") + ")";
-  const std::string sd = std::string("Deformation Sd (") + (english ? "in" : "mm") + ")";
+  const std::string a_unit = english ? "g" : "m/sec\u00b2", d_unit = english ? "in" : "mm";
+  const std::string sa = inelastic ? "Yield pseudo-acceleration Say (" + a_unit + ")"
+                                   : "Pseudo-acceleration Sa (" + a_unit + ")";
+  const std::string sd = inelastic ? "Yield deformation Dy (" + d_unit + ")" : "Deformation Sd (" + d_unit + ")";
+  const std::string adrs_sd = inelastic ? "Deformation: yield Dy and peak \u03bc\u00b7Dy (" + d_unit + ")" : sd;
+  const std::string psv = std::string(inelastic ? "Yield pseudo-velocity (" : "Pseudo-velocity (") +
+                          (english ? "in/sec" : "m/sec") + ")";
   switch (o.form) {
     case PlotForm::Acceleration: return {"period-grid", "pseudo-acceleration-grid", period, sa};
     case PlotForm::Displacement: return {"period-grid", "deformation-grid", period, sd};
-    case PlotForm::Adrs: return {"deformation-grid", "pseudo-acceleration-grid", sd, sa};
+    case PlotForm::Adrs: return {"deformation-grid", "pseudo-acceleration-grid", adrs_sd, sa};
     case PlotForm::Tripartite: break;
   }
-  return {"period-grid", "velocity-grid", period, std::string("Pseudo-velocity (") + (english ? "in/sec" : "m/sec") + ")"};
+  return {"period-grid", "velocity-grid", period, psv};
 }
 
 }  // namespace
@@ -129,8 +135,8 @@ Frame form_frame(const PlotOptions& o, const std::optional<AxisRange>& x_range, 
   return f;
 }
 
-std::string axes_and_titles(const Frame& f, const PlotOptions& o) {
-  const FormAxes names = form_axes(o);
+std::string axes_and_titles(const Frame& f, const PlotOptions& o, bool inelastic) {
+  const FormAxes names = form_axes(o, inelastic);
   const PlotArea& a = f.area;
   std::string svg = axis_grid(f.x, a, true, names.x_class) + axis_grid(f.y, a, false, names.y_class);
   svg += svg_rect(a.left, a.top, a.width, a.height,

@@ -75,8 +75,9 @@ bool period_shown(const PlotOptions& o, double period);
 // extents; the vertical axis around its extents unless --ylim sets it.
 Frame form_frame(const PlotOptions& o, const std::optional<AxisRange>& x_range, const Extent& x, const Extent& y);
 
-// The grids of both axes, the frame of the area and the axes' titles.
-std::string axes_and_titles(const Frame& f, const PlotOptions& o);
+// The grids of both axes, the frame of the area and the axes' titles, of
+// yield values for a plot of inelastic spectra.
+std::string axes_and_titles(const Frame& f, const PlotOptions& o, bool inelastic);
 
 struct CurveStyle {
   const char* colour;

@@ -9,6 +9,7 @@
 
 #include "core/design.h"
 #include "core/spectrum.h"
+#include "plot/spectrum_table.h"
 
 namespace quor {
 
@@ -17,7 +18,7 @@ enum class PlotForm { Tripartite, Acceleration, Displacement, Adrs };
 // Which of each spectrum's curves are drawn, by name; each in the plot's
 // own order, whatever the order here.
 struct CurveChoice {
-  std::vector<std::string> names = {kGroundCurve, kMedianCurve, kSigmaCurve};
+  std::vector<std::string> names = {kGroundCurve, kElasticCurve, kMedianCurve, kSigmaCurve};
 };
 bool curve_chosen(const CurveChoice& choice, std::string_view name);
 

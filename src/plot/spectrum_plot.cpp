@@ -45,6 +45,7 @@ struct DrawnCurve {
 };
 const DrawnCurve kKinds[] = {
     {kGroundCurve, "ground motion", "ground", "7 4", 1.6, 0},
+    {kElasticCurve, "elastic median (\u03bc = 1)", "elastic", "14 4", 1.4, 0},
     {kMedianCurve, "median", "median", "", 2.4, 2.4},
     {kSigmaCurve, "one sigma", "one-sigma", "2 3", 2.0, 1.2},
 };
@@ -53,8 +54,13 @@ const DrawnCurve& drawn_curve(std::string_view name) {
   return *std::find_if(std::begin(kKinds), std::end(kKinds), [&](const DrawnCurve& kind) { return kind.name == name; });
 }
 
+bool any_inelastic(const std::vector<SpectrumTable>& tables) {
+  return std::any_of(tables.begin(), tables.end(), [](const SpectrumTable& t) { return t.inelastic; });
+}
+
 bool chosen(const PlotOptions& o, const DrawnCurve& kind) { return curve_chosen(o.curves, kind.name); }
 bool is_ground(const DrawnCurve& kind) { return kind.name == std::string_view(kGroundCurve); }
+bool is_elastic(const DrawnCurve& kind) { return kind.name == std::string_view(kElasticCurve); }
 
 // Twelve colours told apart with any of the common colour vision
 // deficiencies (P. Tol's qualitative and vibrant schemes), each at least
@@ -190,6 +196,35 @@ std::string curve_path(const Frame& f, const PlotOptions& o, const SpectrumTable
   return curve_element(f, table, point, curve.name.c_str(), style, data, drawn);
 }
 
+// Each inelastic spectrum's elastic median, once for the spectra that share
+// it (the ductilities of one site and damping ratio): in their colour when
+// they have one, else in the common curves' grey.
+std::string elastic_references(const Frame& f, const std::vector<SpectrumTable>& tables, const PlotOptions& o,
+                               const std::vector<SpectrumLook>& looks, std::vector<Polyline>& drawn) {
+  const DrawnCurve& kind = drawn_curve(kElasticCurve);
+  const auto same = [&](std::size_t a, std::size_t b) {
+    const TableCurve* other = find_table_curve(tables[b], kElasticCurve);
+    return other != nullptr && tables[a].periods == tables[b].periods &&
+           other->psv == find_table_curve(tables[a], kElasticCurve)->psv;
+  };
+  std::string svg;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const TableCurve* curve = find_table_curve(tables[i], kElasticCurve);
+    if (curve == nullptr) continue;
+    bool first = true, one_colour = true;
+    for (std::size_t j = 0; j < tables.size(); ++j) {
+      if (j == i || !same(i, j)) continue;
+      if (j < i) first = false;
+      if (looks[j].colour != looks[i].colour) one_colour = false;
+    }
+    if (!first) continue;
+    const CurveStyle style{one_colour ? spectrum_style(looks[i], kind).colour : kSharedGround, kind.dash, kind.width};
+    const std::string data = " data-spectrum=\"" + std::to_string(i) + "\" data-file=\"" + xml_text(tables[i].name) + "\"";
+    svg += curve_path(f, o, tables[i], *curve, style, data, drawn);
+  }
+  return svg;
+}
+
 std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, const PlotOptions& o, bool shared,
                    const std::vector<SpectrumLook>& looks, std::vector<Polyline>& drawn) {
   std::string svg;
@@ -198,11 +233,12 @@ std::string curves(const Frame& f, const std::vector<SpectrumTable>& tables, con
     svg += curve_path(f, o, tables.front(), *find_table_curve(tables.front(), kGroundCurve),
                       {kSharedGround, ground.dash, ground.width}, " data-spectrum=\"all\" data-file=\"\"", drawn);
   }
+  if (chosen(o, drawn_curve(kElasticCurve))) svg += elastic_references(f, tables, o, looks, drawn);
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const std::string data = " data-spectrum=\"" + std::to_string(i) + "\" data-file=\"" + xml_text(tables[i].name) + "\"";
     for (const DrawnCurve& kind : kKinds) {
       const TableCurve* curve = find_table_curve(tables[i], kind.name);
-      if (!chosen(o, kind) || curve == nullptr || (shared && is_ground(kind))) continue;
+      if (!chosen(o, kind) || curve == nullptr || (shared && is_ground(kind)) || is_elastic(kind)) continue;
       svg += curve_path(f, o, tables[i], *curve, spectrum_style(looks[i], kind), data, drawn);
     }
     if (draws_peak(o, tables[i])) {
@@ -233,7 +269,9 @@ std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables
     }
   }
   for (const DrawnCurve& kind : kKinds) {
-    if (!chosen(o, kind)) continue;
+    const bool held = std::any_of(tables.begin(), tables.end(),
+                                  [&](const SpectrumTable& t) { return find_table_curve(t, kind.name) != nullptr; });
+    if (!chosen(o, kind) || (is_elastic(kind) && !held)) continue;
     const bool common = shared && is_ground(kind);
     entries.push_back({common ? std::string("common ") + kind.label : kind.label, "legend-key",
                        common ? kSharedGround : kKeyColour, kind.dash, kind.width});
@@ -344,6 +382,7 @@ SpectrumTable computed_spectrum_table(const Spectrum& spectrum) {
   for (const char* name : {kGroundCurve, kMedianCurve, kSigmaCurve}) {
     table.curves.push_back({name, design_curve(spectrum, name)->psv});
   }
+  if (request.inelastic) table.curves.push_back({kElasticCurve, find_curve(spectrum, kMedianCurve, CurveKind::Elastic)->psv});
   table.described = true;
   table.site = request.site;
   table.damping = request.damping;
@@ -372,7 +411,7 @@ std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOpt
   if (options.form == PlotForm::Tripartite) diagonals = tripartite_diagonals(f.x, f.y, options.units, drawn);
   std::string body = "<g clip-path=\"url(#plot-area)\">\n" + diagonals.lines;
   if (options.form == PlotForm::Adrs) body += period_lines(f, options.units);
-  body += "</g>\n" + axes_and_titles(f, options) + diagonals.labels + curve_paths;
+  body += "</g>\n" + axes_and_titles(f, options, any_inelastic(tables)) + diagonals.labels + curve_paths;
   const PlacedLegend legend = place_legend(legend_entries(tables, options, shared, looks), f.area, kCanvasWidth,
                                            f.area.top + f.area.height + kBottomMargin);
   const std::string width = svg_number(legend.canvas_width, 0), height = svg_number(legend.canvas_height, 0);

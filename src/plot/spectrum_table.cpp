@@ -20,4 +20,11 @@ void add_design_row(SpectrumTable& table, const SpectrumRow& row) {
   table.curves[2].psv.push_back(row.sigma);
 }
 
+void add_elastic_value(SpectrumTable& table, double psv) {
+  if (find_table_curve(table, kElasticCurve) == nullptr) table.curves.push_back({kElasticCurve, {}});
+  for (TableCurve& curve : table.curves) {
+    if (curve.name == kElasticCurve) curve.psv.push_back(psv);
+  }
+}
+
 }  // namespace quor

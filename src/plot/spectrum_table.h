@@ -12,6 +12,10 @@
 
 namespace quor {
 
+// An inelastic spectrum's elastic median, kept beside its yield curves as
+// the reference they reduce.
+inline constexpr const char* kElasticCurve = "elastic";
+
 // One curve of a table: a pseudo-velocity at each of the table's periods.
 // The plot keeps only what it draws, and a table names each curve once, as
 // the files do: an inelastic spectrum's "median" is its yield curve.
@@ -50,6 +54,8 @@ const TableCurve* find_table_curve(const SpectrumTable& table, std::string_view 
 // its ground, median and sigma values added to the table, the curves made
 // on the first row.
 void add_design_row(SpectrumTable& table, const SpectrumRow& row);
+// The elastic median's value of the row added last.
+void add_elastic_value(SpectrumTable& table, double psv);
 
 }  // namespace quor
 
