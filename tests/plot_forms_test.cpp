@@ -531,12 +531,12 @@ TEST(QuorPlotForms, BadCsvAndOptionsAreReportedAndWriteNothing) {
     TempDir dir;
     std::ofstream(dir.file("in.csv")) << c.csv;
     std::vector<std::string> arguments = c.arguments;
-    arguments.insert(arguments.end(), {"--output", "plot.out", "in.csv"});
+    arguments.insert(arguments.end(), {"--output", "plot", "in.csv"});
     const ProcessResult run = plot(dir, arguments);
     EXPECT_EQ(c.status, run.exit_status);
     EXPECT_EQ(c.message, run.errors);
     EXPECT_EQ("", run.output);
-    EXPECT_FALSE(file_exists(dir.file("plot.out")));
+    EXPECT_FALSE(file_exists(dir.file("plot")));
   }
 }
 

@@ -239,7 +239,9 @@ PlotRun generated_run(Random& random, const std::vector<std::vector<std::string>
 
 int expected_status(const PlotRun& run) {
   if (!run.units_valid) return 2;
-  if (run.output_is_input) return 1;
+  // An input's name ends in .txt or .N, the extension of no image: as the
+  // output it is refused with the command line, before anything is read.
+  if (run.output_is_input) return 2;
   for (const std::string& content : run.contents) {
     if (!valid_spectrum(content)) return 1;
   }

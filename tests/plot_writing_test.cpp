@@ -137,20 +137,22 @@ TEST(QuorPlotWriting, StandardOutputThatCannotBeWrittenIsReported) {
 
 TEST(QuorPlotWriting, AnOutputThatIsAnInputIsRefused) {
   TempDir dir;
-  const std::string good = quor_spectrum(dir, "good.txt");
+  // The output's name has no extension or an image's, as quor-plot takes
+  // it; the input it names is a quor file all the same.
+  const std::string good = quor_spectrum(dir, "good");
   const std::string other = quor_spectrum(dir, "other.txt", "0.02");
-  ASSERT_EQ(0, link(dir.file("good.txt").c_str(), dir.file("hard.txt").c_str()));
-  ASSERT_EQ(0, symlink("good.txt", dir.file("soft.txt").c_str()));
-  const char* const outputs[] = {"good.txt", "./good.txt", "hard.txt", "soft.txt"};
+  ASSERT_EQ(0, link(dir.file("good").c_str(), dir.file("hard.svg").c_str()));
+  ASSERT_EQ(0, symlink("good", dir.file("soft.svg").c_str()));
+  const char* const outputs[] = {"good", "./good", "hard.svg", "soft.svg"};
   for (const char* output : outputs) {
     SCOPED_TRACE(output);
-    const ProcessResult run = run_plot(dir, {"--output", output, "other.txt", "good.txt"});
+    const ProcessResult run = run_plot(dir, {"--output", output, "other.txt", "good"});
     EXPECT_EQ(1, run.exit_status);
-    EXPECT_EQ(std::string("quor-plot: --output ") + output + " is the input file good.txt; nothing written\n",
+    EXPECT_EQ(std::string("quor-plot: --output ") + output + " is the input file good; nothing written\n",
               run.errors);
-    EXPECT_EQ(good, read_file(dir.file("good.txt")));
+    EXPECT_EQ(good, read_file(dir.file("good")));
     EXPECT_EQ(other, read_file(dir.file("other.txt")));
-    EXPECT_EQ(S_IFLNK, type_of(dir.file("soft.txt")));
+    EXPECT_EQ(S_IFLNK, type_of(dir.file("soft.svg")));
   }
 }
 

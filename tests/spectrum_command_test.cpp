@@ -425,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"PeriodsInTheQuorFormat", with(kEnglishSite, {"--periods", "0.2", "-o", "old.txt"}), 2,
                  {"quor-spectrum: --periods applies to the csv, json, opensees and csi formats only: the quor format "
                   "is the dialogue's file and holds its 149-period grid only\n"}},
-        BadInput{"PeriodsOnAPlot", with(kEnglishSite, {"-f", "svg", "--periods", "0.2,1", "-o", "old.txt"}), 2,
+        BadInput{"PeriodsOnAPlot", with(kEnglishSite, {"-f", "svg", "--periods", "0.2,1", "-o", "p.svg"}), 2,
                  {"--periods applies to the csv, json, opensees and csi formats only: the plot draws the 149-period "
                   "grid and derives the pseudo-acceleration from the pseudo-velocity, which gives none at period 0\n"}},
         BadInput{"PeriodsThatDecrease", with(kEnglishSite, {"-f", "csv", "--periods", "0,0.2,0.1"}), 2,
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--title applies to the svg, png and pdf formats only"}},
         BadInput{"CurveWithAPlot", with(kEnglishSite, {"-f", "svg", "--curve", "median"}), 2,
                  {"--curve applies to the opensees and csi formats only"}},
-        BadInput{"SizeOfAnSvg", with(kEnglishSite, {"-f", "svg", "--width", "300", "-o", "old.txt"}), 2,
+        BadInput{"SizeOfAnSvg", with(kEnglishSite, {"-f", "svg", "--width", "300", "-o", "p.svg"}), 2,
                  {"--width, --height and --dpi apply to PNG output only"}},
         BadInput{"SizeOfAPdf", with(kEnglishSite, {"-f", "pdf", "--dpi", "300"}), 2,
                  {"--width, --height and --dpi apply to PNG output only"}},
@@ -491,10 +491,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A size cairo refuses (about 1.6e30 pixels a side): the
         // renderer's reason, or a build's without librsvg; the old file
         // kept.
-        BadInput{"RendererFailure", with(kEnglishSite, {"-f", "png", "--dpi", "1e30", "-o", "old.txt"}), 1,
+        BadInput{"RendererFailure", with(kEnglishSite, {"-f", "png", "--dpi", "1e30", "-o", "p.png"}), 1,
                  {"quor-spectrum: cannot draw the plot: "}},
-        BadInput{"PlotOverTheSitesFile", {"--sites", "sites.csv", "-f", "svg", "-o", "sites.csv"}, 1,
-                 {"the output sites.csv is the sites file sites.csv"}, kHeader + "A,1,48,36\n"},
+        // A plot is never written under a name that says it is a table
+        // (over the sites file through a link: OutputIsStandardInput).
+        BadInput{"PlotOverTheSitesFile", {"--sites", "sites.csv", "-f", "svg", "-o", "sites.csv"}, 2,
+                 {"-o \"sites.csv\" names a .csv file, but -f asks for svg"}, kHeader + "A,1,48,36\n"},
         BadInput{"PlotOfASiteRejectedByTheCheck", {"--sites", "sites.csv", "-f", "svg", "-o", "p.svg"}, 1,
                  {"sites.csv line 3: site B: input error: cross-over periods T1 = 0 s and T2 = inf s"},
                  kHeader + "A,1,48,36\nB,1,0,36\n"},

@@ -85,6 +85,8 @@ TEST(OutputThroughALink, FailedWriteKeepsTheTargetAndTheLink) {
   std::filesystem::create_directory(dir.file("sub"));
   write_file(dir.file("sub/target.csv"), "an old table\n");
   ASSERT_EQ(0, symlink("sub/target.csv", dir.file("link.csv").c_str()));
+  write_file(dir.file("sub/target.svg"), "an old plot\n");
+  ASSERT_EQ(0, symlink("sub/target.svg", dir.file("link.svg").c_str()));
   ASSERT_EQ(0, spectrum(dir, with(kSite, {"-o", "q.txt"})).exit_status);
   const Snapshot before = snapshot(dir.path);
   // 4 blocks of 512 bytes: far less than three spectra in csv.
@@ -93,16 +95,17 @@ TEST(OutputThroughALink, FailedWriteKeepsTheTargetAndTheLink) {
   EXPECT_EQ("quor-spectrum: cannot write link.csv: File too large\n", cut.errors);
   EXPECT_EQ(before, snapshot(dir.path));
 
-  const ProcessResult plot_cut = in_shell(dir, "ulimit -f 4 && exec $PLOT --output link.csv q.txt");
+  const ProcessResult plot_cut = in_shell(dir, "ulimit -f 4 && exec $PLOT --output link.svg q.txt");
   EXPECT_EQ(1, plot_cut.exit_status) << "signal " << plot_cut.signal;
-  EXPECT_EQ("quor-plot: cannot write link.csv: File too large\n", plot_cut.errors);
+  EXPECT_EQ("quor-plot: cannot write link.svg: File too large\n", plot_cut.errors);
   EXPECT_EQ(before, snapshot(dir.path));
 
   const ProcessResult written = spectrum(dir, with(kSite, {"-f", "csv", "-o", "link.csv"}));
   ASSERT_EQ(0, written.exit_status) << written.errors;
   EXPECT_EQ(spectrum(dir, with(kSite, {"-f", "csv"})).output, read_file(dir.file("sub/target.csv")));
   EXPECT_TRUE(is_link(dir.file("link.csv")));
-  EXPECT_EQ((std::vector<std::string>{"link.csv", "q.txt", "sub", "sub/target.csv"}), names_in(dir.path));
+  EXPECT_EQ((std::vector<std::string>{"link.csv", "link.svg", "q.txt", "sub", "sub/target.csv", "sub/target.svg"}),
+            names_in(dir.path));
 }
 
 // A link that leads to nothing yet has its target created whole; one to a
@@ -128,16 +131,17 @@ TEST(OutputIsStandardInput, Refused) {
   const std::string sites = kSitesHeader + "A,1,48,36\n";
   write_file(dir.file("sites.csv"), sites);
   ASSERT_EQ(0, symlink("sites.csv", dir.file("link.csv").c_str()));
+  ASSERT_EQ(0, symlink("sites.csv", dir.file("link.svg").c_str()));
   const struct {
     const char* script;
     const char* errors;
   } cases[] = {
       {"$SPECTRUM --sites - -f csv -o sites.csv < sites.csv",
        "quor-spectrum: the output sites.csv is the sites file read from standard input\n"},
-      {"$SPECTRUM --sites - -f svg -o link.csv < sites.csv",
-       "quor-spectrum: the output link.csv is the sites file read from standard input\n"},
-      {"$SPECTRUM -a 1 -v 48 -d 36 -o q.txt && $PLOT --output q.txt - < q.txt",
-       "quor-plot: --output q.txt is standard input; nothing written\n"},
+      {"$SPECTRUM --sites - -f svg -o link.svg < sites.csv",
+       "quor-spectrum: the output link.svg is the sites file read from standard input\n"},
+      {"$SPECTRUM -a 1 -v 48 -d 36 -o q.txt && ln -sf q.txt q.svg && $PLOT --output q.svg - < q.txt",
+       "quor-plot: --output q.svg is standard input; nothing written\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);

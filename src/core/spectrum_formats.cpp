@@ -11,6 +11,13 @@ namespace quor {
 
 namespace {
 
+// Where a path's last part starts: after a slash, or on Windows a backslash.
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "/\\";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
 // The dialogue writes its file in text mode, and outputs here are written
 // as bytes: rows end as a text-mode file's lines do on the host.
 #ifdef _WIN32
@@ -61,6 +68,26 @@ const SpectrumFormat* find_spectrum_format(std::string_view name) {
 }
 
 const SpectrumFormat& quor_format() { return spectrum_formats().front(); }
+
+std::string file_extension(std::string_view path) {
+  const std::size_t slash = path.find_last_of(kPathSeparators);
+  const std::string_view name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return "";
+  std::string extension(name.substr(dot + 1));
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension;
+}
+
+std::vector<const SpectrumFormat*> formats_of_extension(std::string_view extension) {
+  std::vector<const SpectrumFormat*> found;
+  for (const SpectrumFormat& format : spectrum_formats()) {
+    if (extension == format.extension) found.push_back(&format);
+  }
+  return found;
+}
 
 std::string joined_names(const std::vector<std::string>& names, const char* separator, const char* last) {
   std::string text;

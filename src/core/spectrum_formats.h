@@ -58,6 +58,13 @@ const SpectrumFormat* find_spectrum_format(std::string_view name);
 // do on the host.
 const SpectrumFormat& quor_format();
 
+// The extension of a file's name, in lower case and without the dot ("csv"
+// of "Run.CSV"); empty when the last part of the path has none.
+std::string file_extension(std::string_view path);
+// The formats whose files have this extension, in the table's order: the
+// dialogue's file and csi's share "txt".
+std::vector<const SpectrumFormat*> formats_of_extension(std::string_view extension);
+
 // The names of the formats for which `keep` holds, in the table's order,
 // joined by `separator` and the last two by `last` ("csv, json or csi").
 std::string format_names(bool (*keep)(const SpectrumFormat&), const char* separator, const char* last);

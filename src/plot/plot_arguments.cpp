@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "core/printable.h"
 #include "core/read_double.h"
 #include "core/shortest_number.h"
+#include "core/spectrum_formats.h"
 #include "plot/plot_frame.h"
 
 namespace quor {
@@ -93,11 +101,30 @@ bool image_format_named(const std::string& name, ImageFormat& format) {
 }
 
 bool image_format_of_extension(const std::string& path, ImageFormat& format) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return image_format_named(extension, format);
+  return image_format_named(file_extension(path), format);
+}
+
+const char* image_format_name(ImageFormat format) { return kImageFormatNames[static_cast<int>(format)]; }
+
+bool other_image_extension(const std::string& extension) {
+  static const char* const kOthers[] = {"jpg", "jpeg", "gif", "webp", "bmp", "tif", "tiff", "eps", "ps", "emf"};
+  return std::any_of(std::begin(kOthers), std::end(kOthers), [&](const char* other) { return extension == other; });
+}
+
+bool image_refused_on_terminal(ImageFormat format) {
+#ifdef _WIN32
+  const bool terminal = _isatty(_fileno(stdout)) != 0;
+#else
+  const bool terminal = isatty(fileno(stdout)) == 1;
+#endif
+  return format != ImageFormat::Svg && terminal;
+}
+
+std::string terminal_image_refusal(ImageFormat format, const char* output_option) {
+  const std::string name = image_format_name(format);
+  return "a " + std::string(format == ImageFormat::Png ? "PNG" : "PDF") +
+         " image is not for a terminal: write it to a file with " + output_option + " plot." + name +
+         ", or redirect standard output to one";
 }
 
 bool is_plot_value_option(const std::string& name) {

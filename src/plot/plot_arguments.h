@@ -19,6 +19,16 @@ bool image_format_named(const std::string& name, ImageFormat& format);
 // The format an output file's extension names, in any letter case; false
 // when it names none.
 bool image_format_of_extension(const std::string& path, ImageFormat& format);
+const char* image_format_name(ImageFormat format);
+// True for the extension of an image format no program here writes (jpg,
+// gif, ...): a name that says the file is something it would not be.
+bool other_image_extension(const std::string& extension);
+
+// True when an image of this format written to standard output would go to
+// a terminal, which shows none of PNG's or PDF's bytes (SVG is text, and
+// goes). The refusal then names the format and `output_option`.
+bool image_refused_on_terminal(ImageFormat format);
+std::string terminal_image_refusal(ImageFormat format, const char* output_option);
 
 // True for the plot options that take a value, by their long name
 // ("--form"); --log, which takes none, is not among them.

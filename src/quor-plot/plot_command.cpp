@@ -9,6 +9,7 @@
 
 #include "core/output_target.h"
 #include "core/printable.h"
+#include "core/spectrum_formats.h"
 #include "plot/plot_arguments.h"
 
 namespace quor {
@@ -43,6 +44,31 @@ bool apply_option(const std::string& name, const std::string& value, PlotCommand
     error = "--format must be svg, png or pdf, not \"" + printable(value) + "\"";
   } else {
     return apply_plot_option(name, value, options.plot, options.size, error);
+  }
+  return false;
+}
+
+// The output's format from its file's extension when --format is not
+// given, an extension of no image format refused; with --format only a
+// known extension of another format (an image's, or a table's: .csv,
+// .txt) is refused, so that a plot is never written under a name that says
+// it is something else.
+bool output_format_agrees(PlotCommandLine& options, bool format_given, std::string& error) {
+  const std::string extension = file_extension(options.output);
+  if (extension.empty()) return true;
+  ImageFormat named = ImageFormat::Svg;
+  const std::string shown = "--output " + printable(options.output);
+  const bool image = image_format_named(extension, named);
+  if (!image && !format_given) {
+    error = shown + ": quor-plot writes svg, png or pdf files, not ." + printable(extension) +
+            " (--format names the format of a file named otherwise)";
+  } else if (format_given && (image ? named != options.format
+                                    : !formats_of_extension(extension).empty() || other_image_extension(extension))) {
+    error = shown + " names a ." + printable(extension) + " file, but --format asks for " +
+            image_format_name(options.format);
+  } else {
+    if (image) options.format = named;
+    return true;
   }
   return false;
 }
@@ -82,7 +108,8 @@ std::string plot_usage() {
          "                          adrs draws periods up to 4 s)\n"
          "  --ylim MIN,MAX          the vertical axis's limits (default: around the curves)\n"
          "  --output FILE           write the plot to FILE instead of standard output (\"-\")\n"
-         "  --format svg|png|pdf    the output's format (default: from FILE's extension, else svg)\n"
+         "  --format svg|png|pdf    the output's format (default: from FILE's extension, else svg;\n"
+         "                          an extension of another format is refused)\n"
          "  --width N, --height N   a PNG's size in pixels (one of them keeps the proportions)\n"
          "  --dpi N                 a PNG's resolution instead (default 96: the SVG's own size)\n"
          "  --title TEXT            the plot's title (default \"Elastic design spectrum\", or\n"
@@ -128,7 +155,7 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotComma
     const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
     if (!apply_option(name, value, options, format_given, error)) return PlotCommand::UsageError;
   }
-  if (!format_given && !image_format_of_extension(options.output, options.format)) options.format = ImageFormat::Svg;
+  if (!output_format_agrees(options, format_given, error)) return PlotCommand::UsageError;
   return options_agree(options, error) ? PlotCommand::Draw : PlotCommand::UsageError;
 }
 

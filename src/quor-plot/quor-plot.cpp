@@ -14,6 +14,7 @@
 #include "core/program_start.h"
 #include "core/output_target.h"
 #include "core/system_error.h"
+#include "plot/plot_arguments.h"
 #include "plot/quor_file_reader.h"
 #include "plot/spectrum_input.h"
 #include "plot/spectrum_plot.h"
@@ -104,6 +105,10 @@ int run(int argc, char** argv) {
       return kUsageError;
     case PlotCommand::Draw:
       break;
+  }
+  if (options.output.empty() && image_refused_on_terminal(options.format)) {
+    complain(terminal_image_refusal(options.format, "--output"));
+    return kUsageError;
   }
   if (output_is_an_input(options)) return kBadInput;
   std::vector<SpectrumTable> tables;

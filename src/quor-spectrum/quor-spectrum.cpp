@@ -26,6 +26,7 @@
 #include "core/spectrum_formats.h"
 #include "core/spectrum_plan.h"
 #include "core/system_error.h"
+#include "plot/plot_arguments.h"
 #include "plot/quor_file_reader.h"
 #include "plot/spectrum_plot.h"
 #include "quor-spectrum/spectrum_command.h"
@@ -333,6 +334,10 @@ int run(int argc, char** argv) {
       return kUsageError;
     case SpectrumCommand::Run:
       break;
+  }
+  if (command.draws && command.output.empty() && image_refused_on_terminal(command.image)) {
+    complain(terminal_image_refusal(command.image, "-o"));
+    return kUsageError;
   }
   RunPlan plan;
   plan.settings.units = command.units;

@@ -55,6 +55,7 @@ constexpr OptionName kOptions[] = {
 // What the parse has seen beyond the command line's own record.
 struct ParseState {
   bool acceleration = false, velocity = false, displacement = false;
+  bool format = false;
   bool curve = false;
   bool construction = false;
   bool periods = false;
@@ -152,6 +153,7 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       command.sites_given = true;
       return read_path(shown, value, command.sites, error);
     case Option::Format:
+      state.format = true;
       command.draws = image_format_named(std::string(value), command.image);
       if (command.draws) return true;
       command.format = find_spectrum_format(value);
@@ -190,6 +192,53 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
     default:
       return true;
   }
+}
+
+// ".txt, .csv, .json, .tcl, .svg, .png or .pdf": each extension once.
+std::string every_extension() {
+  std::vector<std::string> extensions;
+  const auto add = [&](const std::string& extension) {
+    if (std::find(extensions.begin(), extensions.end(), "." + extension) == extensions.end()) {
+      extensions.push_back("." + extension);
+    }
+  };
+  for (const SpectrumFormat& format : spectrum_formats()) add(format.extension);
+  for (const char* image : kImageFormatNames) add(image);
+  return joined_names(extensions, ", ", " or ");
+}
+
+// Without -f the output's extension names its format: .txt the dialogue's
+// file, each other the format or image whose files have it; an extension
+// of none is refused. With -f only an extension of another format is
+// refused, so that -f csv -o out.txt still writes a csv; .txt, which the
+// dialogue's file and csi's share, names no one text format.
+bool output_format_agrees(SpectrumCommandLine& command, bool format_given, std::string& error) {
+  if (command.output.empty()) return true;
+  const std::string extension = file_extension(command.output);
+  if (extension.empty()) return true;
+  ImageFormat image = ImageFormat::Svg;
+  const bool is_image = image_format_named(extension, image);
+  const std::vector<const SpectrumFormat*> formats = formats_of_extension(extension);
+  const std::string shown = "-o " + quoted(command.output);
+  if (!format_given) {
+    if (is_image || !formats.empty()) {
+      command.draws = is_image;
+      command.image = image;
+      if (!is_image) command.format = formats.front();
+      return true;
+    }
+    error = shown + ": ." + printable(extension) + " is the extension of no format: name the file " + every_extension() +
+            ", or give -f";
+    return false;
+  }
+  const bool same = command.draws ? is_image && image == command.image
+                                  : std::find(formats.begin(), formats.end(), command.format) != formats.end();
+  const bool names_another = is_image || formats.size() == 1 || (command.draws && !formats.empty()) ||
+                             other_image_extension(extension);
+  if (same || !names_another) return true;
+  error = shown + " names a ." + printable(extension) + " file, but -f asks for " +
+          (command.draws ? image_format_name(command.image) : command.format->name);
+  return false;
 }
 
 bool one_curve(const SpectrumFormat& format) { return format.one_curve; }
@@ -293,6 +342,7 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
     }
   }
   command.plot.units = command.units;
+  if (!output_format_agrees(command, state.format, error)) return SpectrumCommand::UsageError;
   // The dialogue's file holds its own construction; asked for by name, any
   // other is refused below.
   if (!command.draws && !command.format->construction && !state.construction) {
@@ -338,7 +388,8 @@ std::string spectrum_usage() {
          "                              or a plot)\n"
          "      --curve C               ground | median | sigma: the curve that opensees and\n"
          "                              csi write (default median)\n"
-         "  -o, --output PATH           the output file (default, or \"-\": standard output); a\n"
+         "  -o, --output PATH           the output file (default, or \"-\": standard output), its\n"
+         "                              format from its extension without -f (" + every_extension() + "); a\n"
          "                              folder, new or empty, for several spectra in quor,\n"
          "                              opensees or csi format, one file SITE_zeta-Z.EXT each\n"
          "                              (SITE_zeta-Z_mu-M.EXT with --ductility), all or none\n"
