@@ -517,11 +517,21 @@ INSTANTIATE_TEST_SUITE_P(
         // V = 48 in/sec over A = -386 in/sec^2: T1 = 2π·48/-386 = -0.781328...;
         // T2 = 2π·36/48 = 1.5π.
         BadInput{"NegativeAccelerationRejectedByTheCheck", {"-a", "-1", "-v", "48", "-d", "36", "-o", "old.txt"}, 1,
-                 {"quor-spectrum: input error: cross-over periods T1 = -0.781328",
-                  " s and T2 = 4.71238898038469 s do not fit the corner periods 1/33 s and 33 s\n"}},
+                 {"quor-spectrum: input error: cross-over periods T1 = -0.7813 s and T2 = 4.712 s: T1 = 2*pi*V/A is "
+                  "below 1/33 s: the peak ground velocity is too small for the acceleration, or one of them is zero "
+                  "or negative\n"}},
+        // T1 = 2π·15/38.6 = 2.4417 s, T2 = 2π·0.5/15 = 0.20944 s: T2 below
+        // T1 (15² = 225 > 38.6 × 0.5), said in words, to four digits.
+        BadInput{"CrossOverPeriodsReversed", {"-a", "0.1", "-v", "15", "-d", "0.5"}, 1,
+                 {"quor-spectrum: input error: cross-over periods T1 = 2.442 s and T2 = 0.2094 s: T2 is below T1: "
+                  "the velocity squared is more than acceleration times displacement (V^2 > A*D)\n"}},
+        // T2 = 2π·100/10 = 62.83 s, past 33 s.
+        BadInput{"SecondCrossOverPastTheCorner", {"-a", "0.1", "-v", "10", "-d", "100"}, 1,
+                 {"cross-over periods T1 = 1.628 s and T2 = 62.83 s: T2 = 2*pi*D/V is above 33 s: the peak ground "
+                  "displacement is too large for the velocity\n"}},
         // T1 = 2π·0/A = 0, T2 = 2π·D/0 = inf.
         BadInput{"ZeroVelocity", {"-a", "1", "-v", "0", "-d", "36"}, 1,
-                 {"input error: cross-over periods T1 = 0 s and T2 = inf s do not fit"}},
+                 {"input error: cross-over periods T1 = 0 s and T2 = inf s: T1 = 2*pi*V/A is below 1/33 s"}},
         BadInput{"NotFiniteCurve", with(kEnglishSite, {"-z", "0", "-f", "opensees", "-o", "old.txt"}), 1,
                  {"but the damping ratio is 0\n"}},
         BadInput{"BadHeader", {"--sites", "sites.csv", "-f", "csv"}, 1,

@@ -147,14 +147,14 @@ TEST(SpectrumFileName, SiteDampingAndExtension) {
 
 // Metric A = 1 m/sec^2, V = 2 m/sec, D = 1000 mm: T1 = 2π·2/1 = 4π and
 // T2 = 2π·1/2 = π, both exact doublings and halvings of the double 2π;
-// T2 < T1 fails the check.
-TEST(SpectrumSet, RejectionNamesBothPeriodsInFull) {
+// T2 < T1 fails the check, and the message says so.
+TEST(SpectrumSet, RejectionSaysWhyWithBothPeriods) {
   Spectrum spectrum;
   EXPECT_EQ(SpectrumStatus::InputRejected,
             compute_spectrum(UnitSystem::Metric, request("", 1, 2, 1000, 0.05), spectrum));
   EXPECT_EQ(
-      "cross-over periods T1 = 12.566370614359172 s and T2 = 3.141592653589793 s do not fit the corner periods "
-      "1/33 s and 33 s",
+      "cross-over periods T1 = 12.57 s and T2 = 3.142 s: T2 is below T1: the velocity squared is more than "
+      "acceleration times displacement (V^2 > A*D)",
       rejection_text(spectrum.motion.bounds));
 }
 

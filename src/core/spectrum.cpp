@@ -1,6 +1,8 @@
 #include "core/spectrum.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
@@ -149,9 +151,29 @@ double curve_sd(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
   return deformation(spectrum.motion.units, curve.psv[row], spectrum.periods[row]);
 }
 
-std::string rejection_text(const PeriodBounds& bounds) {
-  return "cross-over periods T1 = " + shortest(bounds.t1) + " s and T2 = " + shortest(bounds.t2) +
-         " s do not fit the corner periods 1/33 s and 33 s";
+namespace {
+
+// A period as a message shows it: to four significant digits, as the page
+// does, since the reason is in the words and not in the last digit.
+std::string period_text(double seconds) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::general, 4).ptr;
+  return std::string(text, end) + " s";
+}
+
+}  // namespace
+
+std::string rejection_text(const PeriodBounds& b) {
+  const std::string periods = "cross-over periods T1 = " + period_text(b.t1) + " and T2 = " + period_text(b.t2) + ": ";
+  if (std::isnan(b.t1) || std::isnan(b.t2)) return periods + "a peak value is zero or infinite";
+  if (!(b.t1 >= b.ta)) {
+    return periods + "T1 = 2*pi*V/A is below 1/33 s: the peak ground velocity is too small for the "
+                     "acceleration, or one of them is zero or negative";
+  }
+  if (!(b.t2 <= b.tf)) {
+    return periods + "T2 = 2*pi*D/V is above 33 s: the peak ground displacement is too large for the velocity";
+  }
+  return periods + "T2 is below T1: the velocity squared is more than acceleration times displacement (V^2 > A*D)";
 }
 
 const Curve* find_curve(const Spectrum& spectrum, std::string_view name, CurveKind kind) {

@@ -103,7 +103,8 @@ std::string inelastic_refusal(const GroundMotion& motion, Construction construct
 double curve_psa(const Spectrum& spectrum, const Curve& curve, std::size_t row);
 double curve_psa_per_sec2(const Spectrum& spectrum, const Curve& curve, std::size_t row);
 double curve_sd(const Spectrum& spectrum, const Curve& curve, std::size_t row);
-// Why the check rejects these bounds, with the cross-over periods in full.
+// Why the check rejects these bounds, in words (T2 below T1, or a period
+// past a corner), after the cross-over periods to four digits.
 std::string rejection_text(const PeriodBounds& bounds);
 
 // The curve of this name and kind; null when the spectrum has none.
