@@ -132,6 +132,10 @@ TEST(SitesFile, RejectedLinesAreEachReported) {
       {"UnknownColumn", "site,acc,velocity,displacement\nA,1,48,36\n",
        {"sites.csv line 1: header: unknown column \"acc\" (the columns are site, acceleration, velocity, "
         "displacement and optionally damping)"}},
+      // A spreadsheet's "CSV" of another locale.
+      {"SemicolonSeparated", "site;acceleration;velocity;displacement\nA;1;48;36\n",
+       {"sites.csv line 1: header: the columns are separated by ';': the sites file is separated by commas (save "
+        "it as CSV with ',' between the fields, and '.' as the decimal point)"}},
       {"MissingColumn", "site,acceleration,velocity\nA,1,48\n",
        {"sites.csv line 1: header: no displacement column in the header"}},
       {"ColumnTwice", "site,acceleration,velocity,displacement,Site\n",

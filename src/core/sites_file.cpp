@@ -110,8 +110,22 @@ std::size_t column_named(std::string_view name) {
   return kAbsent;
 }
 
+// A header of one field that holds ';' between column names: a table
+// saved with semicolons, as spreadsheets in many locales save "CSV".
+bool semicolon_separated(const std::vector<std::string>& fields) {
+  if (fields.size() != 1 || fields.front().find(';') == std::string::npos) return false;
+  const std::string_view header = fields.front();
+  const std::size_t first = header.find(';');
+  return column_named(header.substr(0, first)) != kAbsent;
+}
+
 bool read_header(const std::vector<std::string>& fields, Header& header, std::string& error) {
   header.fields = fields.size();
+  if (semicolon_separated(fields)) {
+    error = "the columns are separated by ';': the sites file is separated by commas (save it as CSV with ',' "
+            "between the fields, and '.' as the decimal point)";
+    return false;
+  }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::size_t column = column_named(fields[i]);
     if (column == kAbsent) {
