@@ -70,6 +70,42 @@ SitesRead read_text(const std::string& bytes) {
 
 using Lines = std::vector<std::string>;
 
+// A flatfile's names with their unit stand for the three peak columns, and
+// the header says which unit system they name, however the file is read;
+// the run refuses them in the other.
+TEST(SitesFile, ColumnNamesWithTheirUnits) {
+  const struct {
+    std::string text;
+    UnitSystem units;
+  } cases[] = {
+      {"site,PGA_g,pgv_in_sec,pgd_in\nA,1,48,36\n", UnitSystem::English},
+      {"pgd_mm,site,pga_m_sec2,pgv_m_sec\n900,A,9.81,1.2\n", UnitSystem::Metric},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScratchFolder folder;
+    const std::string path = folder.write("sites.csv", c.text);
+    SitesOnDisk on_disk;
+    InputErrors errors;
+    ASSERT_EQ(0, on_disk.open(path, "sites.csv", errors));
+    EXPECT_EQ(0u, errors.count) << (errors.shown.empty() ? "" : errors.shown.front());
+    EXPECT_TRUE(on_disk.header().units_named);
+    EXPECT_EQ(c.units, on_disk.header().units);
+    EXPECT_EQ("", sites_units_refusal(on_disk.header(), c.units));
+    const UnitSystem other = c.units == UnitSystem::English ? UnitSystem::Metric : UnitSystem::English;
+    EXPECT_NE("", sites_units_refusal(on_disk.header(), other));
+    const SitesRead read = read_text(c.text);
+    ASSERT_EQ(1u, read.sites.size());
+  }
+  // The plain names name no unit, and fit either system.
+  ScratchFolder folder;
+  SitesOnDisk plain;
+  InputErrors errors;
+  ASSERT_EQ(0, plain.open(folder.write("s.csv", "site,acceleration,velocity,displacement\nA,1,48,36\n"), "s.csv", errors));
+  EXPECT_FALSE(plain.header().units_named);
+  EXPECT_EQ("", sites_units_refusal(plain.header(), UnitSystem::Metric));
+}
+
 TEST(SitesFile, AcceptedForms) {
   const struct {
     const char* name;
@@ -131,7 +167,14 @@ TEST(SitesFile, RejectedLinesAreEachReported) {
       {"HeaderOnly", header + "\n", {"sites.csv: no sites after the header"}},
       {"UnknownColumn", "site,acc,velocity,displacement\nA,1,48,36\n",
        {"sites.csv line 1: header: unknown column \"acc\" (the columns are site, acceleration, velocity, "
-        "displacement and optionally damping)"}},
+        "displacement and optionally damping; or pga_g, pgv_in_sec, pgd_in in English units, pga_m_sec2, "
+        "pgv_m_sec, pgd_mm in metric)"}},
+      // A flatfile's bare names: in g, cm/sec and cm, which no run takes.
+      {"BarePeakNames", "site,PGA,PGV,PGD\nA,0.4,20,15\n", {"sites.csv line 1: header: unknown column \"PGA\" (the columns are site, acceleration, velocity, "
+        "displacement and optionally damping; or pga_g, pgv_in_sec, pgd_in in English units, pga_m_sec2, "
+        "pgv_m_sec, pgd_mm in metric)"}},
+      {"UnitsOfBothSystems", "site,pga_g,pgv_m_sec,pgd_in\nA,1,48,36\n",
+       {"sites.csv line 1: header: column \"pgv_m_sec\" is in metric units, and another in english"}},
       // A spreadsheet's "CSV" of another locale.
       {"SemicolonSeparated", "site;acceleration;velocity;displacement\nA;1;48;36\n",
        {"sites.csv line 1: header: the columns are separated by ';': the sites file is separated by commas (save "

@@ -513,6 +513,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ReplaceTakesNoValue", with(kEnglishSite, {"-z", "0.02,0.05", "-o", "new", "--replace=yes"}), 2,
                  {"--replace takes no value"}},
 
+        BadInput{"SiteColumnsOfTheOtherUnits", {"--sites", "sites.csv", "--units", "metric", "-f", "csv"}, 1,
+                 {"quor-spectrum: sites.csv: the columns are named in english units: give --units english, or name "
+                  "them acceleration, velocity and displacement"},
+                 "site,pga_g,pgv_in_sec,pgd_in\nA,1,48,36\n"},
         BadInput{"SitesAndPeakValues", {"--sites", "sites.csv", "-a", "1"}, 2, {"leave out -a, -v and -d"}},
         // V = 48 in/sec over A = -386 in/sec^2: T1 = 2π·48/-386 = -0.781328...;
         // T2 = 2π·36/48 = 1.5π.

@@ -102,6 +102,28 @@ void complain(SitesReading& reading, std::size_t line, const std::string& messag
   }
 }
 
+// A flatfile's column names, each taken in its own unit system only.
+struct ColumnAlias {
+  const char* name;
+  std::size_t column;
+  UnitSystem units;
+};
+constexpr ColumnAlias kAliases[] = {
+    {"pga_g", kAcceleration, UnitSystem::English},      {"pgv_in_sec", kVelocity, UnitSystem::English},
+    {"pgd_in", kDisplacement, UnitSystem::English},     {"pga_m_sec2", kAcceleration, UnitSystem::Metric},
+    {"pgv_m_sec", kVelocity, UnitSystem::Metric},       {"pgd_mm", kDisplacement, UnitSystem::Metric},
+};
+
+const char* units_name(UnitSystem units) { return units == UnitSystem::English ? "english" : "metric"; }
+
+const ColumnAlias* alias_named(std::string_view name) {
+  const std::string lower = lower_case(name);
+  for (const ColumnAlias& alias : kAliases) {
+    if (lower == alias.name) return &alias;
+  }
+  return nullptr;
+}
+
 std::size_t column_named(std::string_view name) {
   const std::string lower = lower_case(name);
   for (std::size_t column = 0; column < kColumnCount; ++column) {
@@ -127,10 +149,21 @@ bool read_header(const std::vector<std::string>& fields, Header& header, std::st
     return false;
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const std::size_t column = column_named(fields[i]);
+    std::size_t column = column_named(fields[i]);
+    if (const ColumnAlias* alias = alias_named(fields[i])) {
+      if (header.units_named && header.units != alias->units) {
+        error = "column " + quoted(fields[i]) + " is in " + units_name(alias->units) + " units, and another in " +
+                units_name(header.units);
+        return false;
+      }
+      header.units_named = true;
+      header.units = alias->units;
+      column = alias->column;
+    }
     if (column == kAbsent) {
       error = "unknown column " + quoted(fields[i]) +
-              " (the columns are site, acceleration, velocity, displacement and optionally damping)";
+              " (the columns are site, acceleration, velocity, displacement and optionally damping; or pga_g, "
+              "pgv_in_sec, pgd_in in English units, pga_m_sec2, pgv_m_sec, pgd_mm in metric)";
       return false;
     }
     if (header.position[column] != kAbsent) {
@@ -333,6 +366,7 @@ void read_sites_file(std::FILE* in, const std::string& source, SitesFile& sites,
     break;
   }
   sites.has_damping = reading.header.position[kDamping] != kAbsent;
+  sites.header = reading.header;
   if (!whole) return;
   report_repeated_names(reading, sites.sites);
   report_empty(reading, sites.sites.empty(), errors);
@@ -367,6 +401,7 @@ int SitesOnDisk::open(const std::string& path, const std::string& source, InputE
     break;
   }
   has_damping_ = reading.header.position[kDamping] != kAbsent;
+  checked_header_ = reading.header;
   checked_sum_ = sum;
   if (whole) {
     report_repeated_hashes(file_, reading, keys);
@@ -422,6 +457,12 @@ std::string site_name_fault(std::string_view site) {
   if (!name_characters_fit(name)) return kNameRule;
   if (is_device_name(name)) return kDeviceRule;
   return "";
+}
+
+std::string sites_units_refusal(const SitesHeader& header, UnitSystem units) {
+  if (!header.units_named || header.units == units) return "";
+  return std::string("the columns are named in ") + units_name(header.units) + " units: give --units " +
+         units_name(header.units) + ", or name them acceleration, velocity and displacement";
 }
 
 }  // namespace quor

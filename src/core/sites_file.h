@@ -33,12 +33,21 @@ namespace quor {
 // ends too.
 constexpr std::size_t kLongestSitesLine = 4096;
 
-// Where each column of a sites file stands, once its header is read.
+// Where each column of a sites file stands, once its header is read. A
+// column may also go by a flatfile's name that carries its unit: pga_g,
+// pgv_in_sec and pgd_in (English), pga_m_sec2, pgv_m_sec and pgd_mm
+// (metric); those are taken only in that unit system, since a bare
+// PGA,PGV,PGD is what flatfiles write in g, cm/sec and cm.
 struct SitesHeader {
   static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
   std::size_t position[5] = {kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
   std::size_t fields = 0;
+  bool units_named = false;  // by a column's name with its unit
+  UnitSystem units = UnitSystem::English;
 };
+
+// Empty when the header's column names fit the run's units, else why not.
+std::string sites_units_refusal(const SitesHeader& header, UnitSystem units);
 
 struct SiteLine {
   SpectrumRequest request;  // damping set only when the file has the column
@@ -48,6 +57,7 @@ struct SiteLine {
 // A deque, so that growing never holds two copies of the sites at once.
 struct SitesFile {
   bool has_damping = false;
+  SitesHeader header;
   std::deque<SiteLine> sites;
 };
 
@@ -96,6 +106,8 @@ class SitesOnDisk : public SiteSource {
   // open. Problems of its lines go to `errors` as read_sites_file's do.
   int open(const std::string& path, const std::string& source, InputErrors& errors);
   bool has_damping() const { return has_damping_; }
+  // The header as the check read it.
+  const SitesHeader& header() const { return checked_header_; }
   bool next(SiteLine& site) override;
   void rewind() override;
   // True once a reading found the file other than it was when checked;
@@ -112,6 +124,7 @@ class SitesOnDisk : public SiteSource {
   bool changed_ = false;
   bool header_read_ = false;
   SitesHeader header_;
+  SitesHeader checked_header_;
   std::string text_;
 };
 

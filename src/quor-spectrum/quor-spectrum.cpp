@@ -79,11 +79,13 @@ bool read_sites(const SpectrumCommandLine& command, RunPlan& plan, InputErrors& 
   const bool from_stdin = command.sites == kStandardInput;
   plan.settings.source = from_stdin ? "standard input" : printable(command.sites);
   bool has_damping = false;
+  SitesHeader header;
   if (from_stdin) {
     // Standard input can be read only once: its sites are kept.
     SitesFile file;
     read_sites_file(stdin, plan.settings.source, file, errors);
     has_damping = file.has_damping;
+    header = file.header;
     plan.sites = std::make_unique<SitesInMemory>(std::move(file.sites));
   } else {
     auto on_disk = std::make_unique<SitesOnDisk>();
@@ -92,8 +94,12 @@ bool read_sites(const SpectrumCommandLine& command, RunPlan& plan, InputErrors& 
       return false;
     }
     has_damping = on_disk->has_damping();
+    header = on_disk->header();
     plan.on_disk = on_disk.get();
     plan.sites = std::move(on_disk);
+  }
+  if (const std::string refusal = sites_units_refusal(header, command.units); !refusal.empty()) {
+    add_input_error(errors, plan.settings.source + ": " + refusal);
   }
   if (has_damping && command.damping_given) {
     add_input_error(errors, plan.settings.source + ": the file has a damping column: leave out --damping");
