@@ -196,8 +196,9 @@ RecordedMotion with_drift(const std::vector<Ramp>& ramps, const Drift& drift) {
 }
 
 // A motion that swings about 0 and ends at rest: its peaks as they are
-// without a correction, and nearly so with one (the fit finds little in
-// such a displacement); the same motion with a drift of many times its
+// without a correction, and within 10 % with one (the fit takes up the
+// little that its swings hold of a slow polynomial, some 4 % of the
+// displacement here); the same motion with a drift of many times its
 // displacement: the drift is all there without a correction, and gone
 // with one whose order holds it, leaving what the clean motion gives.
 TEST(BaselineCorrection, RemovesExactlyADriftItsOrderHolds) {
