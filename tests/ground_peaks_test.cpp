@@ -285,23 +285,31 @@ TEST(BaselineCorrection, FitsAPolynomialDisplacementAsItIs) {
   }
 }
 
-TEST(BaselineCorrection, NeedsAsManySamplesAsItsOrder) {
+TEST(BaselineCorrection, NeedsAnOrderItKnowsAndAsManySamples) {
   struct Case {
     std::size_t samples;
     int order;
-    bool accepted;
+    const char* refusal;
   };
-  const Case cases[] = {{0, -1, true}, {0, 2, false}, {1, 2, false}, {2, 2, true}, {9, 10, false}, {10, 10, true}};
+  const Case cases[] = {
+      {0, -1, nullptr},
+      {0, 2, "the record has 0 samples, too few for poly:2, which needs 2"},
+      {1, 2, "the record has 1 sample, too few for poly:2"},
+      {2, 2, nullptr},
+      {9, 10, "the record has 9 samples, too few for poly:10, which needs 10"},
+      {10, 10, nullptr},
+      {100, 1, "poly:1 is not an order from 2 to 10"},
+      {100, 11, "poly:11 is not an order from 2 to 10"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.samples) + " samples, order " + std::to_string(c.order));
     RecordedMotion motion = sampled(kStep, c.samples, [](double t) { return 1 + t; });
     BaselineChoice choice;
     choice.order = c.order;
     std::string error;
-    EXPECT_EQ(baseline_accepted(motion, choice, error), c.accepted);
-    if (!c.accepted) {
-      EXPECT_NE(error.find(std::to_string(c.samples) + " samples"), std::string::npos) << error;
-      EXPECT_NE(error.find("poly:" + std::to_string(c.order)), std::string::npos) << error;
+    EXPECT_EQ(baseline_accepted(motion, choice, error), c.refusal == nullptr);
+    if (c.refusal != nullptr) {
+      EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
       // Left as it is rather than fitted to nothing.
       EXPECT_EQ(motion_histories(motion, choice).acceleration, motion.acceleration);
     }

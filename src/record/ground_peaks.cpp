@@ -67,6 +67,10 @@ double binomial(int n, int k) {
   return value;
 }
 
+// The power of s in the weight under which the P_j below are orthogonal:
+// the square of the basis' common factor s^2.
+constexpr int kWeightPower = 2 * kLowestBaselineOrder;
+
 // The fit's basis for an order: s^2 P_j(2s - 1) for j = 0 to order - 2,
 // P_j the Jacobi polynomials for the weight (1 + x)^4, so that the
 // functions are orthogonal under s^4 on [0, 1] and the normal equations of
@@ -82,7 +86,7 @@ std::vector<Polynomial> fit_basis(int order) {
     Polynomial p(order + 1, 0.0);
     for (int k = 0; k <= j; ++k) {
       const Polynomial term = product(power(s_minus_1, k), power(s, j - k + kLowestBaselineOrder));
-      const double weight = binomial(j, k) * binomial(j + 4, k);
+      const double weight = binomial(j, k) * binomial(j + kWeightPower, k);
       for (std::size_t i = 0; i < term.size(); ++i) p[i] += weight * term[i];
     }
     basis.push_back(p);
@@ -159,8 +163,14 @@ std::string baseline_name(const BaselineChoice& choice) {
 }
 
 bool baseline_accepted(const RecordedMotion& motion, const BaselineChoice& baseline, std::string& error) {
-  if (baseline.order < 0 || motion.acceleration.size() >= static_cast<std::size_t>(baseline.order)) return true;
-  error = "the record's " + std::to_string(motion.acceleration.size()) + " samples are too few for " +
+  if (baseline.order < 0) return true;
+  if (baseline.order < kLowestBaselineOrder || baseline.order > kHighestBaselineOrder) {
+    error = baseline_name(baseline) + " is not an order from " + orders_text();
+    return false;
+  }
+  if (motion.acceleration.size() >= static_cast<std::size_t>(baseline.order)) return true;
+  const std::size_t count = motion.acceleration.size();
+  error = "the record has " + std::to_string(count) + (count == 1 ? " sample" : " samples") + ", too few for " +
           baseline_name(baseline) + ", which needs " + std::to_string(baseline.order);
   return false;
 }
@@ -168,7 +178,10 @@ bool baseline_accepted(const RecordedMotion& motion, const BaselineChoice& basel
 BaselineFit baseline_fit(const std::vector<double>& displacement, double step, const BaselineChoice& baseline) {
   BaselineFit fit;
   const std::size_t count = displacement.size();
-  if (baseline.order < kLowestBaselineOrder || count < static_cast<std::size_t>(baseline.order)) return fit;
+  if (baseline.order < kLowestBaselineOrder || baseline.order > kHighestBaselineOrder ||
+      count < static_cast<std::size_t>(baseline.order)) {
+    return fit;
+  }
   const std::vector<Polynomial> basis = fit_basis(baseline.order);
   const std::size_t terms = basis.size();
   std::vector<double> gram(terms * terms, 0.0);

@@ -46,15 +46,16 @@ bool parse_baseline(std::string_view text, BaselineChoice& choice, std::string& 
 // The text parse_baseline reads back as the same choice.
 std::string baseline_name(const BaselineChoice& choice);
 
-// Whether the record has enough samples to fit the polynomial (N samples
-// for order N: the one at time 0 says nothing, the fit's N - 1 terms need
-// as many more); false with the reason. Always true for none.
+// Whether the order is one parse_baseline accepts and the record has
+// enough samples to fit the polynomial (N samples for order N: the one at
+// time 0 says nothing, the fit's N - 1 terms need as many more); false
+// with the reason. Always true for none.
 bool baseline_accepted(const RecordedMotion& motion, const BaselineChoice& baseline, std::string& error);
 
 // The least-squares polynomial of the baseline's order fitted to the
 // displacement samples (time i * step for the i-th): coefficients[k] of
 // (t / duration)^k, duration = (samples - 1) * step, k = 0 to the order
-// (the first two 0). Empty for none, or when baseline_accepted refuses.
+// (the first two 0). Empty for none, or where baseline_accepted refuses.
 struct BaselineFit {
   double duration = 0;
   std::vector<double> coefficients;
