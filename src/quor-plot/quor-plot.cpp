@@ -78,6 +78,7 @@ bool read_input(const std::string& path, UnitSystem units, std::vector<SpectrumT
 
 int run(int argc, char** argv) {
   ignore_write_signals();
+  binary_standard_output();
   PlotCommandLine options;
   std::string error;
   switch (parse_plot_arguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
