@@ -237,7 +237,7 @@ TEST(BaselineCorrection, RemovesExactlyADriftItsOrderHolds) {
     }
 
     const MotionHistories corrected = motion_histories(drifting, poly(c.order));
-    const double rounding = 1e-11 * drift_size;
+    const double rounding = 1e-12 * drift_size;
     EXPECT_LE(largest_difference(corrected.displacement, plain.displacement), rounding);
     EXPECT_LE(largest_difference(corrected.velocity, plain.velocity), rounding);
     EXPECT_LE(largest_difference(corrected.acceleration, plain.acceleration), rounding);
