@@ -13,6 +13,9 @@
 //   record_probe rotd FILE1 FILE2 STEP PERIODS DAMPINGS PERCENTILES
 //                                      "damping period percentile Sd PSV PSA" lines
 //   record_probe directions            "cos sin" of 0 to 179 degrees
+//   record_probe ground FILE STEP BASELINE
+//                                      "acceleration velocity displacement" at
+//                                      every sample, BASELINE none or poly:N
 //   record_probe elastoplastic FILE STEP PERIOD DAMPING YIELD
 //                                      the peak displacement
 //   record_probe ductility FILE STEP PERIOD DAMPING DUCTILITY
@@ -29,6 +32,7 @@
 #include "core/portable_math.h"
 #include "core/read_double.h"
 #include "record/elastoplastic.h"
+#include "record/ground_peaks.h"
 #include "record/oscillator_step.h"
 #include "record/record_reader.h"
 #include "record/response_spectrum.h"
@@ -178,6 +182,23 @@ int ductility(char** argv) {
   return 0;
 }
 
+int ground(char** argv) {
+  double step = 0;
+  if (!number(argv[3], step)) return fail("bad number");
+  quor::BaselineChoice baseline;
+  quor::RecordedMotion motion;
+  std::string error;
+  if (!quor::parse_baseline(argv[4], baseline, error) || !record(argv[2], step, motion, error) ||
+      !quor::baseline_accepted(motion, baseline, error)) {
+    return fail(error);
+  }
+  const quor::MotionHistories h = quor::motion_histories(motion, baseline);
+  for (std::size_t i = 0; i < h.acceleration.size(); ++i) {
+    std::printf("%.17g %.17g %.17g\n", h.acceleration[i], h.velocity[i], h.displacement[i]);
+  }
+  return 0;
+}
+
 int directions() {
   for (const quor::RotationDirection& d : quor::rotation_directions()) std::printf("%.17g %.17g\n", d.cosine, d.sine);
   return 0;
@@ -200,6 +221,8 @@ int main(int argc, char** argv) {
     status = elastoplastic(argv);
   } else if (mode == "ductility" && argc == 7) {
     status = ductility(argv);
+  } else if (mode == "ground" && argc == 5) {
+    status = ground(argv);
   } else if (mode == "directions" && argc == 2) {
     status = directions();
   } else {

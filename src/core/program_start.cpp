@@ -1,6 +1,12 @@
 #include "core/program_start.h"
 
 #include <csignal>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace quor {
 
@@ -10,6 +16,12 @@ void ignore_write_signals() {
 #endif
 #ifdef SIGXFSZ
   (void)std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void binary_standard_output() {
+#ifdef _WIN32
+  (void)_setmode(_fileno(stdout), _O_BINARY);
 #endif
 }
 

@@ -9,6 +9,13 @@ namespace quor {
 // say so or clean up. Programs call this once at start.
 void ignore_write_signals();
 
+// Standard output carries the same bytes as a file written with -o: on
+// Windows it is a text-mode stream by default, which would turn each line
+// feed into a carriage return and line feed and make a piped csv differ
+// from the Linux build's. A no-op elsewhere. Programs whose standard
+// output is data call this once at start.
+void binary_standard_output();
+
 // What a program says after its name when memory runs out. Each catches
 // std::bad_alloc around all it does, so that an input too large for the
 // machine ends with this and status 1, not with an abort.

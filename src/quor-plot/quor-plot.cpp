@@ -90,6 +90,7 @@ void label_tables(const std::string& label, std::vector<SpectrumTable>::iterator
 
 int run(int argc, char** argv) {
   ignore_write_signals();
+  binary_standard_output();
   PlotCommandLine options;
   std::string error;
   switch (parse_plot_arguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

@@ -325,6 +325,7 @@ bool write_plan(RunPlan& plan, const SpectrumCommandLine& command) {
 
 int run(int argc, char** argv) {
   ignore_write_signals();
+  binary_standard_output();
   SpectrumCommandLine command;
   std::string error;
   switch (parse_spectrum_arguments(std::vector<std::string>(argv + 1, argv + argc), command, error)) {
