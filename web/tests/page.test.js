@@ -341,11 +341,13 @@ test('the page in Chromium', async (t) => {
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'ductility');
     await page.keyboard.type('2, 4');
-    // Median and one sigma at each factor; the ground motion once.
+    // Median and one sigma at each factor; the ground motion and the elastic
+    // median they reduce, once each.
     const view = await shown(page);
-    const labels = view.curves.filter((c) => c.curve !== 'ground').map((c) => c.file);
+    const labels = view.curves.filter((c) => !['ground', 'elastic'].includes(c.curve)).map((c) => c.file);
     assert.deepEqual([...new Set(labels)].sort(), ['\u03b6 = 5 %, \u03bc = 2', '\u03b6 = 5 %, \u03bc = 4']);
-    assert.equal(view.curves.length, 1 + 2 * 2);
+    assert.equal(view.curves.filter((c) => c.curve === 'elastic').length, 1);
+    assert.equal(view.curves.length, 1 + 1 + 2 * 2);
     // The spectrum file stays elastic; the tables are quor-spectrum -m's.
     const inelastic = { ...defaults, ductility: '2,4' };
     assert.deepEqual(view.links, ['quor-damping-0.05.txt', 'quor-spectra.csv', 'quor-spectra.json',
