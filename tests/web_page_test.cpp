@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "page_module/page_model.h"
+#include "page_module/key_values.h"
 #include "page_module/page_interface.h"
 
 namespace quor {
@@ -152,7 +153,7 @@ std::string text_of(const PageResult* result, QuorPart part, std::uint32_t index
 TEST(WebInterface, TextsInAndResultsOut) {
   const std::string fields[] = {"1", "48", "36", "0.05,0.02"};
   PageResult* result = quor_compute(1, fields[0].data(), 1, fields[1].data(), 2, fields[2].data(), 2,
-                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4, nullptr, 0, nullptr, 0);
+                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4, nullptr, 0, nullptr, 0, 0);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(0, quor_status(result));
   EXPECT_EQ(2u, quor_spectrum_count(result));
@@ -185,12 +186,127 @@ TEST(WebInterface, TextsInAndResultsOut) {
 }
 
 TEST(WebInterface, EmptyTextsNeedNoMemory) {
-  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(1, quor_status(result));
   EXPECT_EQ("The peak ground acceleration is empty.", text_of(result, kQuorReason));
   EXPECT_EQ(0u, quor_spectrum_count(result));
   quor_release(result);
+}
+
+
+// The field a refusal is about, for the page to mark it.
+TEST(PageModel, FieldOfTheReason) {
+  const struct {
+    PageInput input;
+    const char* field;
+  } cases[] = {
+      {{1, "1", "48", "36", "0.05"}, ""},
+      {{1, "x", "48", "36", "0.05"}, "acceleration"},
+      // A half-typed velocity reads as 4: T2 = 2π·36/4 = 56.5 s, past 33 s,
+      // which the message lays on the displacement.
+      {{1, "1", "4.", "36", "0.05"}, "displacement"},
+      {{1, "1", "", "36", "0.05"}, "velocity"},
+      {{1, "1", "48", "3e", "0.05"}, "displacement"},
+      // The check's verdicts: T1 below 1/33 sec from a small velocity, or
+      // a negative acceleration; T2 above 33 sec; T2 below T1.
+      {{1, "1", "0.1", "36", "0.05"}, "velocity"},
+      {{1, "-1", "48", "36", "0.05"}, "acceleration"},
+      {{1, "1", "48", "300", "0.05"}, "displacement"},
+      {{2, "1", "1", "100", "0.05"}, "velocity"},
+      {{1, "1", "48", "36", "0.05,"}, "damping"},
+      {{1, "1", "48", "36", "5"}, "damping"},
+      {{1, "1", "48", "36", "0.05", "tripartite", "0.5"}, "ductility"},
+      {{1, "1", "48", "36", "0.05", "tripartite", "100"}, "ductility"},
+      {{1, "1", "48", "36", "0.05", "tripartite", "", "none"}, "construction"},
+  };
+  for (const auto& c : cases) {
+    const PageResult result = compute_page(c.input);
+    EXPECT_EQ(c.field, result.field) << c.input.acceleration << " " << c.input.velocity << " "
+                                     << c.input.displacement << " " << c.input.damping << " " << c.input.ductility;
+  }
+}
+
+// The key values of 1 g, 48 in/sec, 36 in at 5 % against the factors'
+// formulas by hand: x = ln 5 = 1.6094379, median αA = 3.21 − 0.68x =
+// 2.1155822, αV = 2.31 − 0.41x = 1.6501305, αD = 1.82 − 0.27x = 1.3854518;
+// V = 79.206 in/sec, D = 49.876 in, Tc = 2π·79.206/(2.1155822·386) =
+// 0.609428 s, Td = 2π·49.876/79.206 = 3.95653 s. The dialogue's
+// construction: αV throughout, corners T1 = 0.78133 s and T2 = 4.71239 s.
+TEST(PageModel, KeyValuesOfTheTextbookExample) {
+  const double x = 1.6094379124341003;
+  const double aa = 3.21 - 0.68 * x, av = 2.31 - 0.41 * x, ad = 1.82 - 0.27 * x;
+  const double pi = 3.14159265358979;
+  const GroundMotion ground = ground_motion(UnitSystem::English, 1, 48, 36, 0.05);
+  const std::vector<CurveKeyValues> published = key_values(ground, Construction::NewmarkHall);
+  ASSERT_EQ(2u, published.size());
+  const CurveKeyValues& m = published[0];
+  EXPECT_STREQ("median", m.curve);
+  EXPECT_NEAR(aa, m.factor_a, 1e-12);
+  EXPECT_NEAR(av, m.factor_v, 1e-12);
+  EXPECT_NEAR(ad, m.factor_d, 1e-12);
+  EXPECT_NEAR(aa, m.plateau_sa_g, 1e-12);
+  EXPECT_NEAR(av * 48, m.plateau_v, 1e-10);
+  EXPECT_NEAR(ad * 36, m.plateau_d, 1e-10);
+  EXPECT_NEAR(2 * pi * av * 48 / (aa * 386), m.start, 1e-10);
+  EXPECT_NEAR(2 * pi * ad * 36 / (av * 48), m.end, 1e-10);
+  EXPECT_NEAR(0.609428, m.start, 5e-6);
+  EXPECT_NEAR(3.95653, m.end, 5e-6);
+  // The 84.1 % curve: αA = 4.38 − 1.04x.
+  EXPECT_STREQ("sigma", published[1].curve);
+  EXPECT_NEAR(4.38 - 1.04 * x, published[1].plateau_sa_g, 1e-12);
+  const CurveKeyValues dialogue = key_values(ground, Construction::VelocityFactor)[0];
+  EXPECT_NEAR(av, dialogue.plateau_sa_g, 1e-12);
+  EXPECT_NEAR(av * 36, dialogue.plateau_d, 1e-10);
+  EXPECT_NEAR(2 * pi * 48 / 386, dialogue.start, 1e-12);
+  EXPECT_NEAR(2 * pi * 36 / 48, dialogue.end, 1e-12);
+  // Metric: 900 mm stays mm, the plateau Sa in g of 9.80665 m/sec².
+  const GroundMotion metric = ground_motion(UnitSystem::Metric, 9.80665, 1.2, 900, 0.05);
+  const CurveKeyValues mm = key_values(metric, Construction::NewmarkHall)[0];
+  EXPECT_NEAR(aa, mm.plateau_sa_g, 1e-12);
+  EXPECT_NEAR(ad * 900, mm.plateau_d, 1e-9);
+}
+
+TEST(PageModel, KeyValuesAsJson) {
+  PageInput input{1, "1", "48", "36", "0.05, 0.02"};
+  const PageResult result = compute_page(input);
+  ASSERT_EQ(PageStatus::Accepted, result.status);
+  EXPECT_EQ(0u, result.key_values.find("[{\"damping\":\"0.05\",\"curves\":[{\"curve\":\"median\",\"factors\":["));
+  EXPECT_NE(std::string::npos, result.key_values.find("{\"damping\":\"0.02\",\"curves\":[{\"curve\":\"median\""));
+  EXPECT_EQ(']', result.key_values.back());
+}
+
+// A narrow canvas: the SVG as wide as asked, its legend below the area
+// (each legend box starts under the area's bottom edge).
+TEST(PageModel, NarrowPlot) {
+  PageInput input{1, "1", "48", "36", "0.05"};
+  input.narrow_width = 330;
+  const std::string svg = compute_page(input).svg;
+  EXPECT_NE(std::string::npos, svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"330\" "));
+  const auto number_after = [&](std::size_t from, const std::string& name) {
+    const std::size_t at = svg.find(name + "=\"", from);
+    return std::stod(svg.substr(at + name.size() + 2));
+  };
+  const std::size_t area = svg.find("class=\"plot-area\"");
+  const std::size_t rect = svg.rfind("<rect", area);
+  const double bottom = number_after(rect, "y") + number_after(rect, "height");
+  EXPECT_LE(number_after(rect, "x") + number_after(rect, "width"), 330);
+  std::size_t boxes = 0;
+  for (std::size_t at = svg.find("class=\"legend-box\""); at != std::string::npos;
+       at = svg.find("class=\"legend-box\"", at + 1)) {
+    const std::size_t box = svg.rfind("<rect", at);
+    EXPECT_GT(number_after(box, "y"), bottom);
+    EXPECT_LE(number_after(box, "x") + number_after(box, "width"), 330);
+    ++boxes;
+  }
+  EXPECT_GT(boxes, 0u);
+}
+
+TEST(WebInterface, UnitFactors) {
+  EXPECT_EQ(9.80665, quor_metric_per_english(kQuorAcceleration));
+  EXPECT_DOUBLE_EQ(0.0254, quor_metric_per_english(kQuorVelocity));
+  EXPECT_EQ(25.4, quor_metric_per_english(kQuorDisplacement));
+  EXPECT_EQ(0, quor_metric_per_english(3));
 }
 
 }  // namespace

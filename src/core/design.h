@@ -74,6 +74,8 @@ inline UnitSystem unit_system(const DesignInput& input) {
 constexpr double kInchesPerSecondSquaredPerG = 386;
 constexpr double kMetresPerSecondSquaredPerG = 9.80665;
 constexpr double kMillimetresPerMetre = 1000;
+// The inch, exactly, for converting typed values between the systems.
+constexpr double kMillimetresPerInch = 25.4;
 
 // 2π as 2·atan2(0, −1), the one value of it every formula uses.
 inline const double kTwoPi = 2 * std::atan2(0.0, -1.0);

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "core/design.h"
 #include "page_module/page_model.h"
 
 #ifdef __wasm__
@@ -28,6 +29,8 @@ const std::string* part_of(const PageResult* result, std::int32_t part, std::uin
     case kQuorSvg: return &result->svg;
     case kQuorLabel: return spectrum ? &result->spectra[index].label : nullptr;
     case kQuorFile: return spectrum ? &result->spectra[index].file : nullptr;
+    case kQuorField: return &result->field;
+    case kQuorKeyValues: return &result->key_values;
     default: return nullptr;
   }
 }
@@ -60,7 +63,8 @@ PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint
                          const char* velocity, std::uint32_t velocity_size, const char* displacement,
                          std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
                          const char* form, std::uint32_t form_size, const char* ductility,
-                         std::uint32_t ductility_size, const char* construction, std::uint32_t construction_size) {
+                         std::uint32_t ductility_size, const char* construction, std::uint32_t construction_size,
+                         double narrow_width) {
   PageInput input;
   input.units = units;
   input.acceleration = quor::text_at(acceleration, acceleration_size);
@@ -71,9 +75,19 @@ PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint
   input.ductility = quor::text_at(ductility, ductility_size);
   // An empty construction is the page's default.
   if (construction_size > 0) input.construction = quor::text_at(construction, construction_size);
+  input.narrow_width = narrow_width;
   auto* result = new (std::nothrow) PageResult;
   if (result != nullptr) *result = compute_page(input);
   return result;
+}
+
+QUOR_EXPORT("quor_metric_per_english") double quor_metric_per_english(std::int32_t quantity) {
+  switch (quantity) {
+    case kQuorAcceleration: return quor::kMetresPerSecondSquaredPerG;
+    case kQuorVelocity: return quor::kMillimetresPerInch / quor::kMillimetresPerMetre;
+    case kQuorDisplacement: return quor::kMillimetresPerInch;
+    default: return 0;
+  }
 }
 
 QUOR_EXPORT("quor_status") std::int32_t quor_status(const PageResult* result) {

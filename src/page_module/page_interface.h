@@ -19,6 +19,16 @@ enum QuorPart : std::int32_t {
   kQuorSvg = 3,
   kQuorLabel = 4,  // of spectrum `index`
   kQuorFile = 5,   // of spectrum `index`
+  kQuorField = 6,  // the field the reason is about
+  kQuorKeyValues = 7,
+};
+
+// The quantities whose typed values the page converts between the unit
+// systems.
+enum QuorQuantity : std::int32_t {
+  kQuorAcceleration = 0,
+  kQuorVelocity = 1,
+  kQuorDisplacement = 2,
 };
 
 extern "C" {
@@ -31,7 +41,11 @@ quor::PageResult* quor_compute(std::int32_t units, const char* acceleration, std
                          const char* velocity, std::uint32_t velocity_size, const char* displacement,
                          std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
                          const char* form, std::uint32_t form_size, const char* ductility,
-                         std::uint32_t ductility_size, const char* construction, std::uint32_t construction_size);
+                         std::uint32_t ductility_size, const char* construction, std::uint32_t construction_size,
+                         double narrow_width);
+// A metric value typed for the quantity is the English one times this
+// (m/sec² per g, m/sec per in/sec, mm per in); 0 for no such quantity.
+double quor_metric_per_english(std::int32_t quantity);
 // A PageStatus value.
 std::int32_t quor_status(const quor::PageResult* result);
 std::uint32_t quor_spectrum_count(const quor::PageResult* result);

@@ -17,6 +17,7 @@
 #include "core/spectrum_model.h"
 #include "core/spectrum.h"
 #include "core/spectrum_plan.h"
+#include "page_module/key_values.h"
 #include "plot/spectrum_plot.h"
 #include "plot/quor_file_reader.h"
 
@@ -50,27 +51,52 @@ std::string unread_field(const std::string& name, std::string_view typed, double
   return "The " + name + " " + quoted(text) + " is not a number.";
 }
 
+// The page's names of its fields, as its inputs are named.
+constexpr const char* kAccelerationField = "acceleration";
+constexpr const char* kVelocityField = "velocity";
+constexpr const char* kDisplacementField = "displacement";
+constexpr const char* kDampingField = "damping";
+constexpr const char* kDuctilityField = "ductility";
+constexpr const char* kConstructionField = "construction";
+
 // Reads the three peak values as typed, in the run's units; returns the
-// first sentence of the reason, if any.
-std::string read_peak_values(const PageInput& page, SpectrumRequest& request) {
-  std::string why = unread_field("peak ground acceleration", page.acceleration, request.acceleration);
-  if (why.empty()) why = unread_field("peak ground velocity", page.velocity, request.velocity);
-  if (why.empty()) why = unread_field("peak ground displacement", page.displacement, request.displacement);
-  return why;
+// first sentence of the reason, if any, and sets `field` to its field.
+std::string read_peak_values(const PageInput& page, SpectrumRequest& request, std::string& field) {
+  const struct {
+    const char* name;
+    const char* field;
+    const std::string& typed;
+    double& value;
+  } peaks[] = {{"peak ground acceleration", kAccelerationField, page.acceleration, request.acceleration},
+               {"peak ground velocity", kVelocityField, page.velocity, request.velocity},
+               {"peak ground displacement", kDisplacementField, page.displacement, request.displacement}};
+  for (const auto& peak : peaks) {
+    std::string why = unread_field(peak.name, peak.typed, peak.value);
+    if (!why.empty()) {
+      field = peak.field;
+      return why;
+    }
+  }
+  return "";
 }
 
-// Which of the check's conditions failed, in words.
-std::string rejection_reason(const PeriodBounds& b) {
+// Which of the check's conditions failed, in words, and the field the
+// words point at.
+std::string rejection_reason(const PeriodBounds& b, const SpectrumRequest& r, std::string& field) {
   if (std::isnan(b.t1) || std::isnan(b.t2)) {
+    field = !(r.acceleration != 0) ? kAccelerationField : !(r.velocity != 0) ? kVelocityField : kDisplacementField;
     return "A cross-over period is not a number: a peak value is zero or infinite.";
   }
   if (!(b.t1 >= b.ta)) {
+    field = !(r.acceleration > 0) ? kAccelerationField : kVelocityField;
     return "Cross-over period 1 is below 1/33 sec: the peak ground velocity is too small for the "
            "acceleration, or one of them is zero or negative.";
   }
   if (!(b.t2 <= b.tf)) {
+    field = kDisplacementField;
     return "Cross-over period 2 is above 33 sec: the peak ground displacement is too large for the velocity.";
   }
+  field = kVelocityField;
   return "Cross-over period 2 is below cross-over period 1: the velocity squared is more than acceleration "
          "times displacement.";
 }
@@ -178,8 +204,16 @@ void set_outputs(const PageInput& page, const PlanSettings& settings, const Site
   for (const SpectrumFormat& each : spectrum_formats()) {
     if (each.many_spectra) result.formatted.emplace_back(each.name, formatted_spectra(each, format, drawn));
   }
+  std::vector<std::vector<CurveKeyValues>> keys;
+  for (const double damping : settings.dampings) {
+    const SpectrumRequest& r = site.request;
+    keys.push_back(key_values(ground_motion(settings.units, r.acceleration, r.velocity, r.displacement, damping),
+                              settings.construction));
+  }
+  result.key_values = key_values_json(labels, keys);
   PlotOptions options;
   options.units = settings.units;
+  options.narrow_width = page.narrow_width;
   if (!plot_form_named(page.form, options.form)) options.form = PlotForm::Tripartite;
   const std::vector<SpectrumTable> tables = plot_tables(drawn, labels, inelastic);
   // The title names the construction, as quor-spectrum's does.
@@ -194,29 +228,44 @@ PageResult compute_page(const PageInput& page) {
   PlanSettings settings;
   settings.units = page.units == 1 ? UnitSystem::English : UnitSystem::Metric;
   SiteLine site;
-  const std::string unread = read_peak_values(page, site.request);
+  std::string unread_field_name;
+  const std::string unread = read_peak_values(page, site.request, unread_field_name);
   const SpectrumRequest& r = site.request;
   const PeriodBounds bounds = ground_motion(settings.units, r.acceleration, r.velocity, r.displacement, 0).bounds;
   result.t1 = format_fixed(bounds.t1, 8, 3);
   result.t2 = format_fixed(bounds.t2, 8, 3);
   if (!period_bounds_accepted(bounds)) {
-    result.reason = unread.empty() ? rejection_reason(bounds) : unread;
+    result.reason = unread.empty() ? rejection_reason(bounds, r, result.field) : unread;
+    if (!unread.empty()) result.field = unread_field_name;
     return result;
   }
   std::vector<std::string> labels;
   settings.dampings.clear();
   std::string why;
   if (!construction_named(page.construction, settings.construction)) {
+    result.field = kConstructionField;
     why = "The construction " + quoted(page.construction) + " is not " +
           construction_name(Construction::NewmarkHall) + " or " + construction_name(Construction::VelocityFactor) + ".";
   }
-  if (why.empty()) why = read_damping_ratios(page, settings.dampings, labels);
-  if (why.empty()) why = read_ductilities(page, settings.ductilities);
+  if (why.empty()) {
+    why = read_damping_ratios(page, settings.dampings, labels);
+    if (!why.empty()) result.field = kDampingField;
+  }
+  if (why.empty()) {
+    why = read_ductilities(page, settings.ductilities);
+    if (!why.empty()) result.field = kDuctilityField;
+  }
   if (why.empty()) {
     SitesInMemory sites({site});
     InputErrors errors;
     check_plan(sites, settings, errors);
-    if (errors.count > 0) why = sentence(errors.shown.front());
+    if (errors.count > 0) {
+      why = sentence(errors.shown.front());
+      // The plan refuses a damping ratio the construction does not cover,
+      // or a ductility it cannot reduce to, and names which.
+      const bool ductility = errors.shown.front().find("ductility") != std::string::npos;
+      result.field = ductility ? kDuctilityField : kDampingField;
+    }
   }
   if (!why.empty()) {
     result.status = PageStatus::Unreadable;

@@ -22,6 +22,9 @@ struct PageInput {
   // "velocity-factor". The spectrum files are the dialogue's, which holds
   // velocity-factor only, whatever this is.
   std::string construction = "newmark-hall";
+  // The plot's canvas width on a narrow screen (PlotOptions::narrow_width);
+  // 0 for the figure's own layout.
+  double narrow_width = 0;
 };
 
 enum class PageStatus {
@@ -40,6 +43,10 @@ struct PageSpectrum {
 struct PageResult {
   PageStatus status = PageStatus::InputError;
   std::string reason;  // plain sentences saying what is wrong; empty when accepted
+  // The field the reason is about, by its input's name (acceleration,
+  // velocity, displacement, damping, ductility, construction); empty when
+  // accepted.
+  std::string field;
   std::string t1, t2;  // the cross-over periods as the dialogue prints them
   std::vector<PageSpectrum> spectra;  // one per damping ratio, when accepted
   // When accepted: all the spectra in every format that holds many, as
@@ -48,6 +55,9 @@ struct PageResult {
   // spectrum files stay elastic, as quor writes them.
   std::vector<std::pair<std::string, std::string>> formatted;
   std::string svg;
+  // When accepted: the factors, plateaus and corners of each damping
+  // ratio's curves in the construction drawn (page_module/key_values.h).
+  std::string key_values;
 };
 
 // The most damping ratios one page draws: the plot's colours repeat after

@@ -10,6 +10,18 @@ namespace {
 // Layout in SVG user units.
 const PlotArea kTripartiteRoom = {90, 70, 680, 680};
 const PlotArea kLinearRoom = {90, 70, 680, 520};
+// On a narrow canvas: the room right of the area, and the narrowest area.
+constexpr double kNarrowRightMargin = 16, kNarrowestArea = 120;
+
+// The form's room, narrowed to the canvas asked for; a linear form keeps
+// its proportions, and the tripartite form fits its decades in the room.
+PlotArea room_for(const PlotOptions& o) {
+  const PlotArea room = o.form == PlotForm::Tripartite ? kTripartiteRoom : kLinearRoom;
+  if (o.narrow_width <= 0) return room;
+  const double width = std::max(kNarrowestArea, o.narrow_width - room.left - kNarrowRightMargin);
+  if (width >= room.width) return room;
+  return {room.left, room.top, width, room.height * width / room.width};
+}
 
 // What each form draws on its axes and calls them.
 struct FormAxes {
@@ -127,7 +139,8 @@ Frame form_frame(const PlotOptions& o, const std::optional<AxisRange>& x_range, 
   } else {
     f.y.range = f.y.log ? decade_range(ey.least, ey.most) : linear_range(ey.least, ey.most);
   }
-  f.area = o.form == PlotForm::Tripartite ? tripartite_area(f.x.range, f.y.range, kTripartiteRoom) : kLinearRoom;
+  const PlotArea room = room_for(o);
+  f.area = o.form == PlotForm::Tripartite ? tripartite_area(f.x.range, f.y.range, room) : room;
   f.x.from = f.area.left;
   f.x.to = f.area.left + f.area.width;
   f.y.from = f.area.top + f.area.height;

@@ -56,12 +56,15 @@ std::string entry_svg(const LegendEntry& entry, double x, double y, double width
 }  // namespace
 
 PlacedLegend place_legend(const std::vector<LegendEntry>& entries, const PlotArea& area, double canvas_width,
-                          double canvas_height) {
+                          double canvas_height, bool keep_width) {
   double column_width = 0;
   for (const LegendEntry& entry : entries) column_width = std::max(column_width, entry_width(entry));
   const std::size_t count = entries.size();
   const std::size_t rows_beside = std::max<std::size_t>(1, static_cast<std::size_t>(area.height / kRowHeight));
-  const bool beside = count <= rows_beside * kColumnsBeside;
+  const std::size_t columns_beside = (count + rows_beside - 1) / rows_beside;
+  const double beside_width = area.left + area.width + kGapFromArea +
+                              static_cast<double>(columns_beside) * (column_width + kColumnGap) - kColumnGap + kMargin;
+  const bool beside = count <= rows_beside * kColumnsBeside && (!keep_width || beside_width <= canvas_width);
   double left = area.left + area.width + kGapFromArea, top = area.top;
   std::size_t rows = rows_beside;
   if (!beside) {

@@ -30,9 +30,11 @@ struct PlacedLegend {
 // them; more entries than two columns hold go below the area in as many
 // columns as the canvas width takes. Every entry's box is written as a
 // rect of class "legend-box" (not painted), and no box overlaps the area,
-// another box or the canvas edge. The canvas is at least the size given.
+// another box or the canvas edge. The canvas is at least the size given;
+// with `keep_width`, a legend that would widen it beside the area goes
+// below the area instead, for a canvas that must fit a narrow screen.
 PlacedLegend place_legend(const std::vector<LegendEntry>& entries, const PlotArea& area, double canvas_width,
-                          double canvas_height);
+                          double canvas_height, bool keep_width = false);
 
 }  // namespace quor
 

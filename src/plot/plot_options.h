@@ -42,6 +42,11 @@ struct PlotOptions {
   std::string title;
   // A line under the title, in a lighter face; none when empty.
   std::string subtitle;
+  // The canvas's width for a narrow screen, which shows the plot at one
+  // pixel a unit so that its text keeps its size: the area narrows to fit
+  // (never wider than the figure's own) and the legend goes below it when
+  // it would not fit beside. 0 gives the figure's own layout.
+  double narrow_width = 0;
 };
 
 // The form named on a command line: tripartite, acceleration, displacement

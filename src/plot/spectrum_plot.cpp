@@ -29,7 +29,11 @@ constexpr double kBottomMargin = 70;
 constexpr double kTitleSize = 20, kTitleBaseline = 36, kTitleLineHeight = 24, kTitleMargin = 20;
 // The subtitle's lines under the title's, the plot moved down by each.
 constexpr double kSubtitleSize = 15, kSubtitleLineHeight = 20;
-constexpr double kTitleRoom = kCanvasWidth - 2 * kTitleMargin;
+
+// The canvas's width: the figure's own, or narrower for a narrow screen.
+double canvas_width(const PlotOptions& o) {
+  return o.narrow_width > 0 ? std::min(o.narrow_width, kCanvasWidth) : kCanvasWidth;
+}
 
 // How each curve a table may hold is drawn, found by its name; the order
 // is the order of drawing and of the legend.
@@ -294,28 +298,28 @@ struct TitleFont {
 };
 constexpr TitleFont kTitleFont{kTitleSize, FontWeight::Bold}, kSubtitleFont{kSubtitleSize, FontWeight::Regular};
 
-bool title_fits(const std::string& text, const TitleFont& font) {
-  return text_width(text, font.size, font.weight) <= kTitleRoom;
+bool title_fits(const std::string& text, const TitleFont& font, double room) {
+  return text_width(text, font.size, font.weight) <= room;
 }
 
 // The longest start of `word` that fits, one code point at least.
-std::size_t fitting_start(const std::string& word, const TitleFont& font) {
+std::size_t fitting_start(const std::string& word, const TitleFont& font, double room) {
   std::size_t fits = 0;
   for (std::size_t at = 1; at <= word.size(); ++at) {
     const bool boundary = at == word.size() || (static_cast<unsigned char>(word[at]) & 0xC0) != 0x80;
     if (!boundary) continue;
-    if (fits != 0 && !title_fits(word.substr(0, at), font)) break;
+    if (fits != 0 && !title_fits(word.substr(0, at), font, room)) break;
     fits = at;
   }
   return fits;
 }
 
-// The title in lines that each fit the narrowest canvas, broken at spaces,
-// and within a word too long for a line of its own; a title that fits is
-// one line as given, and an empty one no line.
-std::vector<std::string> title_lines(const std::string& title, const TitleFont& font) {
+// The title in lines that each fit `room`, the narrowest canvas less its
+// margins, broken at spaces, and within a word too long for a line of its
+// own; a title that fits is one line as given, and an empty one no line.
+std::vector<std::string> title_lines(const std::string& title, const TitleFont& font, double room) {
   if (title.empty()) return {};
-  if (title_fits(title, font)) return {title};
+  if (title_fits(title, font, room)) return {title};
   std::vector<std::string> lines;
   std::string line;
   std::size_t from = 0;
@@ -326,14 +330,14 @@ std::vector<std::string> title_lines(const std::string& title, const TitleFont& 
     std::string joined = line;
     joined += ' ';
     joined += word;
-    if (line.empty() || !title_fits(joined, font)) {
+    if (line.empty() || !title_fits(joined, font, room)) {
       if (!line.empty()) lines.push_back(line);
       line = word;
     } else {
       line = joined;
     }
-    while (!title_fits(line, font)) {
-      const std::size_t cut = fitting_start(line, font);
+    while (!title_fits(line, font, room)) {
+      const std::size_t cut = fitting_start(line, font, room);
       lines.push_back(line.substr(0, cut));
       line.erase(0, cut);
     }
@@ -394,8 +398,9 @@ SpectrumTable computed_spectrum_table(const Spectrum& spectrum) {
 
 std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOptions& options) {
   const std::string title = plot_title(tables, options);
-  const std::vector<std::string> lines = title_lines(title, kTitleFont);
-  const std::vector<std::string> subtitle = title_lines(options.subtitle, kSubtitleFont);
+  const double canvas = canvas_width(options), title_room = canvas - 2 * kTitleMargin;
+  const std::vector<std::string> lines = title_lines(title, kTitleFont, title_room);
+  const std::vector<std::string> subtitle = title_lines(options.subtitle, kSubtitleFont, title_room);
   Frame f = frame_for(tables, options);
   const double below_title = static_cast<double>(lines.size() - 1) * kTitleLineHeight +
                              static_cast<double>(subtitle.size()) * kSubtitleLineHeight;
@@ -412,8 +417,8 @@ std::string spectrum_svg(const std::vector<SpectrumTable>& tables, const PlotOpt
   std::string body = "<g clip-path=\"url(#plot-area)\">\n" + diagonals.lines;
   if (options.form == PlotForm::Adrs) body += period_lines(f, options.units);
   body += "</g>\n" + axes_and_titles(f, options, any_inelastic(tables)) + diagonals.labels + curve_paths;
-  const PlacedLegend legend = place_legend(legend_entries(tables, options, shared, looks), f.area, kCanvasWidth,
-                                           f.area.top + f.area.height + kBottomMargin);
+  const PlacedLegend legend = place_legend(legend_entries(tables, options, shared, looks), f.area, canvas,
+                                           f.area.top + f.area.height + kBottomMargin, options.narrow_width > 0);
   const std::string width = svg_number(legend.canvas_width, 0), height = svg_number(legend.canvas_height, 0);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
