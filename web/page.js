@@ -3,6 +3,10 @@
 import { loadCalculator, Status } from './quor-core.js';
 
 const textFields = ['acceleration', 'velocity', 'displacement', 'damping', 'ductility', 'form'];
+const peakFields = ['acceleration', 'velocity', 'displacement'];
+// The fields a refusal can be about (the module's names), each with the
+// element marked invalid.
+const markedFields = ['acceleration', 'velocity', 'displacement', 'damping', 'ductility', 'construction'];
 // The dialogue's example run: 1 g, 48 in/sec, 36 in, 5 % damping.
 const defaults = {
   units: '1', acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility: '', form: 'tripartite',
@@ -17,12 +21,27 @@ const constructionNames = {
 const fileConstruction = 'velocity-factor';
 const periodCount = 149;
 const forms = ['tripartite', 'acceleration', 'displacement', 'adrs'];
-const velocityUnit = { 1: 'in/sec', 2: 'm/sec' };
+// The units of what the table and the cards show, by unit system.
+const unitNames = {
+  1: { velocity: 'in/sec', displacement: 'in', csvVelocity: 'in_sec', csvDisplacement: 'in' },
+  2: { velocity: 'm/sec', displacement: 'mm', csvVelocity: 'm_sec', csvDisplacement: 'mm' },
+};
+// Below this width of its box the plot is drawn for it at one pixel a unit,
+// so that its text keeps its size; wider, the figure's own layout is scaled.
+const narrowPlot = 640;
+// Significant digits of a typed value converted to the other units, and of
+// the key values shown on the cards.
+const convertedDigits = 6;
+const cardDigits = 4;
+// The PNG download is drawn at twice the SVG's size.
+const pngScale = 2;
 
 const byId = (id) => document.getElementById(id);
 const form = byId('inputs');
 const english = (state) => state.units === '1';
 let downloadUrls = [];
+let pngUrl = null;
+let renders = 0;
 
 function stateFromAddress() {
   const params = new URLSearchParams(window.location.search);
@@ -76,105 +95,228 @@ function showStatus(result, state) {
   }
 }
 
+// The field a refusal is about is marked, with the reason beside it; every
+// other field is unmarked.
+function markFields(result) {
+  for (const name of markedFields) {
+    const element = name === 'construction' ? byId('construction-choice') : byId(name);
+    const invalid = result.status !== Status.accepted && result.field === name;
+    if (invalid) element.setAttribute('aria-invalid', 'true');
+    else element.removeAttribute('aria-invalid');
+    byId(`${name}-error`).textContent = invalid ? result.reason : '';
+  }
+}
+
 function fileName(label) {
   return `quor-damping-${label.replace(/[^0-9A-Za-z.+-]/g, '_')}.txt`;
 }
 
-function downloadLink(text, type, name, description) {
-  const url = URL.createObjectURL(new Blob([text], { type }));
+function downloadLink(blob, name, description) {
+  const url = URL.createObjectURL(blob);
   downloadUrls.push(url);
   return `<li><a href="${url}" download="${escapeHtml(name)}">${escapeHtml(description)}</a></li>`;
 }
 
-function showDownloads(result, state) {
+const textBlob = (text, type) => new Blob([text], { type });
+
+// The plot as PNG, drawn by the browser from the same SVG: the link is
+// offered once the image is made, unless a newer result replaced it.
+function offerPng(svg, label, render) {
+  const width = Number(svg.match(/<svg[^>]* width="([0-9.]+)"/)[1]);
+  const height = Number(svg.match(/<svg[^>]* height="([0-9.]+)"/)[1]);
+  const image = new Image();
+  const source = URL.createObjectURL(textBlob(svg, 'image/svg+xml'));
+  image.onload = () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = width * pngScale;
+    canvas.height = height * pngScale;
+    canvas.getContext('2d').drawImage(image, 0, 0, canvas.width, canvas.height);
+    URL.revokeObjectURL(source);
+    canvas.toBlob((png) => {
+      if (render !== renders || png === null) return;
+      if (pngUrl !== null) URL.revokeObjectURL(pngUrl);
+      pngUrl = URL.createObjectURL(png);
+      byId('download-links').insertAdjacentHTML('beforeend',
+        `<li><a href="${pngUrl}" download="quor-spectrum.png">${escapeHtml(label)}</a></li>`);
+    }, 'image/png');
+  };
+  image.src = source;
+}
+
+function showDownloads(result, state, narrowSvg) {
   for (const url of downloadUrls) URL.revokeObjectURL(url);
   downloadUrls = [];
   const accepted = result.status === Status.accepted;
   byId('downloads').hidden = !accepted;
-  if (!accepted) {
-    byId('download-links').innerHTML = '';
-    return;
-  }
+  byId('dialogue-links').innerHTML = '';
+  byId('download-links').innerHTML = '';
+  if (!accepted) return;
   // Windows line endings are for quor's own files only: quor-spectrum's
   // tables end their lines in "\n" everywhere.
   const crlf = byId('crlf').checked;
   const line = (text) => (crlf ? text.replace(/\n/g, '\r\n') : text);
-  const links = result.spectra.map((spectrum) => {
+  byId('dialogue-links').innerHTML = result.spectra.map((spectrum) => {
     const name = fileName(spectrum.label);
     const description = `${name} \u2014 the dialogue's file (${fileConstruction} construction)`;
-    return downloadLink(line(spectrum.file), 'text/plain', name, description);
-  });
+    return downloadLink(textBlob(line(spectrum.file), 'text/plain'), name, description);
+  }).join('');
   const chosen = constructionNames[state.construction];
-  links.push(downloadLink(result.csv, 'text/csv', 'quor-spectra.csv', `quor-spectra.csv \u2014 all spectra as csv (${chosen})`));
-  links.push(downloadLink(result.json, 'application/json', 'quor-spectra.json',
-    `quor-spectra.json \u2014 all spectra as JSON (${chosen})`));
-  links.push(downloadLink(result.svg, 'image/svg+xml', 'quor-spectrum.svg', `quor-spectrum.svg \u2014 the plot (${chosen})`));
-  byId('download-links').innerHTML = links.join('');
+  // The downloaded figure is the figure's own layout, whatever the screen.
+  const svg = narrowSvg ?? result.svg;
+  byId('download-links').innerHTML = [
+    downloadLink(textBlob(result.csv, 'text/csv'), 'quor-spectra.csv', `quor-spectra.csv \u2014 all spectra as csv (${chosen})`),
+    downloadLink(textBlob(result.json, 'application/json'), 'quor-spectra.json',
+      `quor-spectra.json \u2014 all spectra as JSON (${chosen})`),
+    downloadLink(textBlob(svg, 'image/svg+xml'), 'quor-spectrum.svg', `quor-spectrum.svg \u2014 the plot (${chosen})`),
+  ].join('');
+  offerPng(svg, `quor-spectrum.png \u2014 the plot as PNG (${chosen})`, renders);
+}
+
+// The results of the last accepted inputs stay, dimmed, while the inputs
+// are refused; there are none to keep before the first.
+function showResults(result, shown) {
+  const accepted = result.status === Status.accepted;
+  for (const id of ['plot-section', 'cards-section', 'table-section']) {
+    byId(id).hidden = !accepted && !shown;
+    byId(id).classList.toggle('stale', !accepted);
+  }
 }
 
 function showPlot(result) {
-  const accepted = result.status === Status.accepted;
-  byId('plot-section').hidden = !accepted;
-  byId('plot').innerHTML = accepted ? result.svg.replace(/^<\?xml[^>]*>\s*/, '') : '';
+  byId('plot').innerHTML = result.svg.replace(/^<\?xml[^>]*>\s*/, '');
 }
 
-// The table shows the pseudo-velocities of the construction the plot draws,
-// in the csv's own digits: period, ground, then median and one sigma for
-// each damping ratio (the elastic columns, the same at every ductility).
-// The csv's rows of each damping ratio in order: blocks of 149 periods,
-// one block per ductility factor (or one) for each ratio.
-function csvColumns(csv, ratioCount) {
-  const [header, ...lines] = csv.trimEnd().split('\n');
+const shortNumber = (value) => String(Number(value.toPrecision(cardDigits)));
+
+// One card per damping ratio and curve: the plateaus, the corners where
+// the velocity plateau starts and ends, and the factors.
+function showCards(result, state) {
+  const units = unitNames[state.units];
+  const corners = state.construction === 'newmark-hall' ? ['Tc', 'Td'] : ['T1', 'T2'];
+  const curveNames = { median: 'median', sigma: '84.1 %' };
+  byId('cards').innerHTML = result.keyValues.flatMap((ratio) => ratio.curves.map((curve) => {
+    const [sa, v, d] = curve.plateau.map(shortNumber);
+    const [aa, av, ad] = curve.factors.map(shortNumber);
+    const [start, end] = curve.corners.map(shortNumber);
+    const rows = [
+      ['Plateau Sa', `${sa} g`], ['Plateau V', `${v} ${units.velocity}`], ['Plateau D', `${d} ${units.displacement}`],
+      [corners[0], `${start} sec`], [corners[1], `${end} sec`], ['\u03b1A, \u03b1V, \u03b1D', `${aa}, ${av}, ${ad}`],
+    ];
+    return `<article class="card" data-damping="${escapeHtml(ratio.damping)}" data-curve="${curve.curve}">` +
+      `<h3>\u03b6 = ${escapeHtml(ratio.damping)}, ${curveNames[curve.curve]}</h3><dl>` +
+      rows.map(([name, value]) => `<dt>${name}</dt><dd>${value}</dd>`).join('') + '</dl></article>';
+  })).join('');
+}
+
+// The table: the csv's own digits, by column name. The csv's rows come in
+// blocks of 149 periods, one block for each damping ratio and ductility
+// factor; the ground motion is shown once, each ratio's elastic curves once
+// (they are the same at every ductility), and each block's yield values.
+function tableColumns(result, state) {
+  const units = unitNames[state.units];
+  const [header, ...lines] = result.csv.trimEnd().split('\n');
   const names = header.split(',');
-  const at = (prefix) => names.findIndex((name) => name.startsWith(prefix));
-  const columns = { period: at('period_'), ground: at('ground_psv_'), median: at('median_psv_'), sigma: at('sigma_psv_') };
-  const perRatio = lines.length / ratioCount;
-  const ratios = [];
-  for (let i = 0; i < ratioCount; i++) {
-    ratios.push(lines.slice(i * perRatio, i * perRatio + periodCount).map((line) => line.split(',')));
-  }
-  return { columns, ratios };
+  const rows = lines.map((text) => text.split(','));
+  const at = (name) => names.indexOf(name);
+  const blocks = [];
+  for (let i = 0; i < rows.length; i += periodCount) blocks.push(rows.slice(i, i + periodCount));
+  const column = (title, block, name) => ({ title, values: blocks[block].map((row) => row[at(name)]) });
+  const v = units.csvVelocity, d = units.csvDisplacement;
+  const elastic = (curve, title, block) => [
+    column(`${title} PSV (${units.velocity})`, block, `${curve}_psv_${v}`),
+    column(`${title} Sa (g)`, block, `${curve}_psa_g`),
+    column(`${title} Sd (${units.displacement})`, block, `${curve}_sd_${d}`),
+  ];
+  const columns = [column('Period (sec)', 0, 'period_sec'), ...elastic('ground', 'Ground', 0)];
+  const ductile = at('ductility') >= 0;
+  const seen = new Set();
+  blocks.forEach((block, i) => {
+    const damping = block[0][at('damping')];
+    const label = result.spectra[seen.size]?.label ?? damping;
+    if (!seen.has(damping)) {
+      seen.add(damping);
+      columns.push(...elastic('median', `\u03b6 = ${label} median`, i), ...elastic('sigma', `\u03b6 = ${label} 1 sigma`, i));
+    }
+    if (!ductile) return;
+    const mu = block[0][at('ductility')];
+    for (const [curve, name] of [['median', 'median'], ['sigma', '1 sigma']]) {
+      const title = `\u03b6 = ${damping}, \u03bc = ${mu} ${name}`;
+      columns.push(column(`${title} Ry`, i, `${curve}_ry`), column(`${title} Say (g)`, i, `${curve}_psa_y_g`),
+        column(`${title} Dy (${units.displacement})`, i, `${curve}_sd_y_${d}`),
+        column(`${title} \u03bc\u00b7Dy (${units.displacement})`, i, `${curve}_um_${d}`));
+    }
+  });
+  return columns;
 }
 
 function showTable(result, state) {
-  const accepted = result.status === Status.accepted;
-  byId('table-section').hidden = !accepted;
-  const table = byId('spectrum-table');
-  if (!accepted) {
-    byId('table-caption').textContent = '';
-    table.tHead.innerHTML = '';
-    table.tBodies[0].innerHTML = '';
-    return;
-  }
-  byId('table-caption').textContent = `Pseudo-velocity, ${constructionNames[state.construction]}, ` +
+  const ductile = state.ductility.trim() !== '';
+  byId('table-caption').textContent = `Pseudo-velocity PSV, pseudo-acceleration Sa and deformation Sd` +
+    `${ductile ? ', and the yield values of each ductility factor' : ''}, ${constructionNames[state.construction]}, ` +
     'as in the csv download.';
-  const unit = velocityUnit[state.units];
-  let head = `<tr><th scope="col">Period (sec)</th><th scope="col">Ground (${unit})</th>`;
-  for (const spectrum of result.spectra) {
-    const label = escapeHtml(spectrum.label);
-    head += `<th scope="col">Median, ζ = ${label} (${unit})</th><th scope="col">1 sigma, ζ = ${label} (${unit})</th>`;
-  }
-  table.tHead.innerHTML = `${head}</tr>`;
-  const { columns, ratios } = csvColumns(result.csv, result.spectra.length);
-  const rows = ratios[0].map((first, i) => {
-    let cells = `<td>${escapeHtml(first[columns.period])}</td><td>${escapeHtml(first[columns.ground])}</td>`;
-    for (const rowsOf of ratios) {
-      cells += `<td>${escapeHtml(rowsOf[i][columns.median])}</td><td>${escapeHtml(rowsOf[i][columns.sigma])}</td>`;
-    }
-    return `<tr>${cells}</tr>`;
-  });
-  table.tBodies[0].innerHTML = rows.join('');
+  const columns = tableColumns(result, state);
+  const table = byId('spectrum-table');
+  table.tHead.innerHTML = `<tr>${columns.map((c) => `<th scope="col">${escapeHtml(c.title)}</th>`).join('')}</tr>`;
+  table.tBodies[0].innerHTML = columns[0].values.map((_, i) =>
+    `<tr>${columns.map((c) => `<td>${escapeHtml(c.values[i] ?? '')}</td>`).join('')}</tr>`).join('');
 }
 
-function render(calculate, state) {
+// The plot's width when its box is narrow, else 0 (the figure's own).
+function narrowWidth() {
+  const width = Math.floor(byId('plot-section').parentElement.clientWidth);
+  return width > 0 && width < narrowPlot ? width : 0;
+}
+
+function render(calculate, state, shown) {
+  renders++;
   showUnits(state);
-  const result = calculate({ ...state, units: Number(state.units) });
+  const typed = { ...state, units: Number(state.units) };
+  const width = narrowWidth();
+  const result = calculate({ ...typed, narrowWidth: width });
   showPeriods(result);
   showStatus(result, state);
-  showDownloads(result, state);
-  showPlot(result);
-  showTable(result, state);
+  markFields(result);
+  showResults(result, shown);
+  const accepted = result.status === Status.accepted;
+  // On a narrow screen the page draws its own plot; the download is the
+  // figure's own.
+  showDownloads(result, state, accepted && width > 0 ? calculate(typed).svg : null);
+  if (accepted) {
+    showPlot(result);
+    showCards(result, state);
+    showTable(result, state);
+  }
   return result;
+}
+
+// A typed value in the other unit system: the core's factor applied to the
+// number as typed, to a few significant digits. Text that is not a number
+// is left as it is.
+function converted(text, factor) {
+  const value = Number(text.trim());
+  if (text.trim() === '' || !Number.isFinite(value)) return text;
+  return String(Number((value * factor).toPrecision(convertedDigits)));
+}
+
+// Switching units converts the three peak values. The values as typed
+// before the last switch are kept: switching back to a field still showing
+// its converted value gives back what was typed, so that back and forth
+// never drifts.
+function unitSwitcher(calculate) {
+  let last = null;
+  return (from, to) => {
+    const toMetric = to === '2';
+    const values = {};
+    for (const name of peakFields) {
+      const text = form.elements[name].value;
+      const factor = toMetric ? calculate.metricPerEnglish[name] : 1 / calculate.metricPerEnglish[name];
+      const back = last !== null && last.to === from && last.shown[name] === text;
+      values[name] = back ? last.typed[name] : converted(text, factor);
+    }
+    const typed = Object.fromEntries(peakFields.map((name) => [name, form.elements[name].value]));
+    for (const name of peakFields) form.elements[name].value = values[name];
+    last = { to, typed, shown: values };
+  };
 }
 
 async function loadModule() {
@@ -196,16 +338,29 @@ async function start() {
     byId('status').innerHTML = `<p class="error">The calculator could not be loaded: ${escapeHtml(String(error))}</p>`;
     return;
   }
-  let last = render(calculate, state);
+  let shown = false;
+  const update = () => {
+    const result = render(calculate, state, shown);
+    shown = shown || result.status === Status.accepted;
+  };
+  update();
   performance.mark('quor-first-result');
   document.body.dataset.ready = 'true';
-  form.addEventListener('input', () => {
+  const switchUnits = unitSwitcher(calculate);
+  form.addEventListener('input', (event) => {
+    if (event.target.name === 'units') switchUnits(state.units, event.target.value);
     state = stateFromForm();
     window.history.replaceState(null, '', `?${new URLSearchParams(state)}`);
-    last = render(calculate, state);
+    update();
   });
   form.addEventListener('submit', (event) => event.preventDefault());
-  byId('crlf').addEventListener('change', () => showDownloads(last, state));
+  byId('crlf').addEventListener('change', update);
+  let lastWidth = narrowWidth();
+  window.addEventListener('resize', () => {
+    if (narrowWidth() === lastWidth) return;
+    lastWidth = narrowWidth();
+    update();
+  });
 }
 
 start();

@@ -3,7 +3,9 @@
 import { wasiImports } from './wasi-shim.js';
 
 // The module's result parts and statuses (src/page_module/page_interface.h).
-const Part = { reason: 0, period1: 1, period2: 2, svg: 3, label: 4, file: 5 };
+const Part = { reason: 0, period1: 1, period2: 2, svg: 3, label: 4, file: 5, field: 6, keyValues: 7 };
+// The quantities whose typed values convert between the unit systems.
+const Quantity = { acceleration: 0, velocity: 1, displacement: 2 };
 export const Status = { accepted: 0, inputError: 1, unreadable: 2 };
 
 async function instantiate(source) {
@@ -51,16 +53,23 @@ function withTexts(core, texts, use) {
 
 // `source` is the module's bytes or a compiled module. The calculator takes
 // { units: 1 (English) or 2 (metric), acceleration, velocity, displacement,
-// damping, form, ductility, construction } as typed (form: tripartite, acceleration,
-// displacement or adrs; ductility: empty, or factors comma-separated;
-// construction: newmark-hall, the default, or velocity-factor) and returns { status, reason, period1, period2, svg, csv, json,
-// spectra: [{ label, file }] }.
+// damping, form, ductility, construction, narrowWidth } as typed (form:
+// tripartite, acceleration, displacement or adrs; ductility: empty, or
+// factors comma-separated; construction: newmark-hall, the default, or
+// velocity-factor; narrowWidth: the plot's width on a narrow screen, 0 or
+// left out for the figure's own) and returns { status, reason, field,
+// period1, period2, svg, csv, json, keyValues, spectra: [{ label, file }] },
+// field naming the input the reason is about and keyValues each damping
+// ratio's factors, plateaus and corners (src/page_module/key_values.h).
+// The calculator's metricPerEnglish gives, for acceleration, velocity and
+// displacement, the core's factor from a value typed in English units to
+// the same value in metric ones.
 export async function loadCalculator(source) {
   const core = await instantiate(source);
-  return (input) => {
+  const calculate = (input) => {
     const texts = [input.acceleration, input.velocity, input.displacement, input.damping, input.form ?? 'tripartite',
       input.ductility ?? '', input.construction ?? 'newmark-hall'];
-    const result = withTexts(core, texts, (args) => core.quor_compute(input.units, ...args));
+    const result = withTexts(core, texts, (args) => core.quor_compute(input.units, ...args, input.narrowWidth ?? 0));
     if (result === 0) throw new Error('the module is out of memory');
     try {
       const spectra = [];
@@ -70,15 +79,20 @@ export async function loadCalculator(source) {
       return {
         status: core.quor_status(result),
         reason: textOf(core, result, Part.reason),
+        field: textOf(core, result, Part.field),
         period1: textOf(core, result, Part.period1),
         period2: textOf(core, result, Part.period2),
         svg: textOf(core, result, Part.svg),
         csv: formattedOf(core, result, 'csv'),
         json: formattedOf(core, result, 'json'),
+        keyValues: JSON.parse(textOf(core, result, Part.keyValues) || '[]'),
         spectra,
       };
     } finally {
       core.quor_release(result);
     }
   };
+  calculate.metricPerEnglish = Object.fromEntries(Object.entries(Quantity)
+    .map(([name, quantity]) => [name, core.quor_metric_per_english(quantity)]));
+  return calculate;
 }
