@@ -17,21 +17,40 @@ function address(site, input) {
   return `${site.url}?${new URLSearchParams(fields)}`;
 }
 
-// quor-spectrum's csv as the page's table: period, ground, then median and
-// one sigma of each damping ratio, its pseudo-velocities by column name.
+// quor-spectrum's csv as the page's table, by column name: the period, the
+// ground motion's pseudo-velocity, Sa in g and Sd, the same three of each
+// damping ratio's median and one sigma (the elastic curves, which every
+// ductility shares), then for each ratio and ductility the yield values of
+// both curves: Ry, Say in g, Dy and the peak deformation.
 function csvTable(csv) {
   const [header, ...lines] = csv.trimEnd().split('\n').map((line) => line.split(','));
-  const column = (name) => header.findIndex((field) => field.startsWith(name));
-  const [damping, period, ground, median, sigma] = ['damping', 'period_', 'ground_psv_', 'median_psv_', 'sigma_psv_']
-    .map(column);
+  const named = (pattern) => header.findIndex((field) => pattern.test(field));
+  const value = (curve, quantity) => named(new RegExp(`^${curve}_${quantity}$`));
+  const three = (curve) => [value(curve, 'psv_(in|m)_sec'), value(curve, 'psa_g'), value(curve, 'sd_(in|mm)')];
+  const yields = (curve) => [value(curve, 'ry'), value(curve, 'psa_y_g'), value(curve, 'sd_y_(in|mm)'),
+    value(curve, 'um_(in|mm)')];
+  const [damping, ductility, period] = [named(/^damping$/), named(/^ductility$/), named(/^period_sec$/)];
   const ratios = [...new Set(lines.map((fields) => fields[damping]))];
-  const of = (ratio) => lines.filter((fields) => fields[damping] === ratio);
-  return of(ratios[0]).map((first, i) => [first[period], first[ground]]
-    .concat(ratios.flatMap((ratio) => [of(ratio)[i][median], of(ratio)[i][sigma]])));
+  const factors = ductility < 0 ? [] : [...new Set(lines.map((fields) => fields[ductility]))];
+  const of = (ratio, factor) => lines.filter((fields) => fields[damping] === ratio &&
+    (factor === undefined || fields[ductility] === factor));
+  return of(ratios[0]).slice(0, 149).map((first, i) => [first[period], ...three('ground').map((c) => first[c])]
+    .concat(ratios.flatMap((ratio) => ['median', 'sigma'].flatMap((curve) => three(curve)
+      .map((c) => of(ratio)[i][c]))))
+    .concat(ratios.flatMap((ratio) => factors.flatMap((factor) => ['median', 'sigma'].flatMap((curve) => yields(curve)
+      .map((c) => of(ratio, factor)[i][c]))))));
+}
+
+// The download links once the page has offered them all: the PNG is drawn
+// after the others.
+async function offered(page) {
+  await page.waitForFunction(() => document.getElementById('downloads').hidden ||
+    document.querySelector('a[download="quor-spectrum.png"]') !== null);
 }
 
 // What the page shows, read from the page.
-function shown(page) {
+async function shown(page) {
+  await offered(page);
   return page.evaluate(() => ({
     periods: document.getElementById('periods').textContent,
     status: document.getElementById('status').textContent,
@@ -44,6 +63,10 @@ function shown(page) {
       file: path.dataset.file, curve: path.dataset.curve, d: path.getAttribute('d'),
     })),
     axisTitle: document.querySelector('#plot svg')?.textContent.includes('Pseudo-velocity (m/sec)'),
+    stale: document.getElementById('plot-section').classList.contains('stale'),
+    invalid: [...document.querySelectorAll('[aria-invalid="true"]')].map((e) => e.id),
+    fieldErrors: [...document.querySelectorAll('.field-error')].filter((p) => p.textContent !== '')
+      .map((p) => [p.id, p.textContent]),
   }));
 }
 
@@ -93,7 +116,7 @@ test('the page in Chromium', async (t) => {
     // The table is the published construction's, the default.
     assert.deepEqual(view.rows, csvTable(runQuorSpectrum(defaults, 'csv')));
     assert.deepEqual(view.links, ['quor-damping-0.05.txt', 'quor-spectra.csv', 'quor-spectra.json',
-      'quor-spectrum.svg']);
+      'quor-spectrum.svg', 'quor-spectrum.png']);
     const folder = scratchFolder(t);
     assert.deepEqual(await download(browser, page, 'quor-damping-0.05.txt', folder), native.file);
     // With Windows line endings: every line feed preceded by a carriage
@@ -164,8 +187,10 @@ test('the page in Chromium', async (t) => {
     assert.deepEqual(view.curves.map((c) => `${c.file}/${c.curve}`), ['/ground'].concat(['0.02', '0.05', '0.1']
       .flatMap((z) => ['median', 'sigma'].map((curve) => `\u03b6 = ${z}/${curve}`))));
     assert.deepEqual(view.links, ['quor-damping-0.02.txt', 'quor-damping-0.05.txt', 'quor-damping-0.1.txt',
-      'quor-spectra.csv', 'quor-spectra.json', 'quor-spectrum.svg']);
-    assert.equal(view.rows[0].length, 2 + 2 * 3);
+      'quor-spectra.csv', 'quor-spectra.json', 'quor-spectrum.svg', 'quor-spectrum.png']);
+    // The period, the ground motion's three values, and three values of
+    // each curve of each ratio.
+    assert.equal(view.rows[0].length, 1 + 3 + 3 * 2 * 3);
     assert.deepEqual(view.rows, csvTable(runQuorSpectrum({ ...defaults, damping: '0.02,0.05,0.1' }, 'csv')));
     for (const damping of ['0.02', '0.1']) {
       const native = await runQuor({ ...defaults, damping });
@@ -201,8 +226,10 @@ test('the page in Chromium', async (t) => {
       const name = { 'newmark-hall': 'Newmark\u2013Hall construction',
         'velocity-factor': 'velocity-factor construction, the dialogue\'s' }[construction];
       assert.deepEqual(view.labels, [dialogueLabel, `quor-spectra.csv \u2014 all spectra as csv (${name})`,
-        `quor-spectra.json \u2014 all spectra as JSON (${name})`, `quor-spectrum.svg \u2014 the plot (${name})`]);
-      assert.equal(view.tableCaption, `Pseudo-velocity, ${name}, as in the csv download.`);
+        `quor-spectra.json \u2014 all spectra as JSON (${name})`, `quor-spectrum.svg \u2014 the plot (${name})`,
+        `quor-spectrum.png \u2014 the plot as PNG (${name})`]);
+      assert.equal(view.tableCaption, 'Pseudo-velocity PSV, pseudo-acceleration Sa and deformation Sd, ' +
+        `${name}, as in the csv download.`);
     }
     const [published, dialogue] = [views['newmark-hall'], views['velocity-factor']];
     // The ground motion is drawn alike; the amplified curves are not.
@@ -264,7 +291,8 @@ test('the page in Chromium', async (t) => {
       units: document.querySelector('input[name="units"]:checked').value,
       fields: ['acceleration', 'velocity', 'displacement', 'damping'].map((id) => document.getElementById(id).value),
     }));
-    assert.deepEqual(values, { units: '2', fields: ['3.5', '48', '36', '0.03,0.07'] });
+    // Switched to metric, 48 in/sec is 1.2192 m/sec and 36 in 914.4 mm.
+    assert.deepEqual(values, { units: '2', fields: ['3.5', '1.2192', '914.4', '0.03,0.07'] });
     assert.deepEqual(await shown(again), first);
     await page.close();
     await again.close();
@@ -351,18 +379,26 @@ test('the page in Chromium', async (t) => {
     // The spectrum file stays elastic; the tables are quor-spectrum -m's.
     const inelastic = { ...defaults, ductility: '2,4' };
     assert.deepEqual(view.links, ['quor-damping-0.05.txt', 'quor-spectra.csv', 'quor-spectra.json',
-      'quor-spectrum.svg']);
+      'quor-spectrum.svg', 'quor-spectrum.png']);
     assert.deepEqual(await linkBytes(page, 'quor-damping-0.05.txt'), (await runQuor(defaults)).file);
     assert.equal((await linkBytes(page, 'quor-spectra.csv')).toString('latin1'), runQuorSpectrum(inelastic, 'csv'));
     assert.equal(new URL(page.url()).searchParams.get('ductility'), '2, 4');
     const again = await openPage(browser, page.url());
     assert.equal(await again.$eval('#ductility', (input) => input.value), '2, 4');
     assert.deepEqual(await shown(again), view);
-    // A factor the construction cannot take: a plain message, nothing offered.
-    await typeInto(again, '#ductility', '100');
+    // A factor the construction cannot take: a plain message beside the
+    // field, nothing offered, the last plot kept, dimmed.
+    await typeInto(again, '#ductility', '10');
+    const lastGood = await shown(again);
+    assert.equal(lastGood.links.length, 5);
+    await again.keyboard.type('0');
     const refused = await shown(again);
     assert.match(refused.status, /Tc = .*Tb = .*Tc' = /);
-    assert.deepEqual([refused.links, refused.curves], [[], []]);
+    assert.deepEqual(refused.links, []);
+    assert.deepEqual(refused.invalid, ['ductility']);
+    assert.deepEqual(refused.fieldErrors, [['ductility-error', refused.status]]);
+    assert.ok(refused.stale && !lastGood.stale);
+    assert.deepEqual(refused.curves, lastGood.curves);
     await page.close();
     await again.close();
   });
@@ -383,7 +419,12 @@ test('the page in Chromium', async (t) => {
   });
 
   await t.test('a screenshot of the plot shows its frame and the colour of each curve set', async () => {
-    const page = await openPage(browser, address(site, { ...defaults, damping: '0.05,0.02' }));
+    // Wide enough that the plot is drawn near its own size, its thin lines
+    // in their own colours.
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1440, height: 1000 });
+    await page.goto(address(site, { ...defaults, damping: '0.05,0.02' }));
+    await page.waitForSelector('body[data-ready="true"]');
     const plot = await page.$('#plot svg');
     const png = await plot.screenshot({ type: 'png' });
     if (process.env.QUOR_WEB_SCREENSHOT) writeFileSync(process.env.QUOR_WEB_SCREENSHOT, await page.screenshot());
