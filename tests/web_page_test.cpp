@@ -214,6 +214,10 @@ TEST(PageModel, FieldOfTheReason) {
       {{1, "-1", "48", "36", "0.05"}, "acceleration"},
       {{1, "1", "48", "300", "0.05"}, "displacement"},
       {{2, "1", "1", "100", "0.05"}, "velocity"},
+      // A zero value is marked whatever verdict it leads to: 0 g gives an
+      // infinite T1, above T2.
+      {{1, "0", "48", "36", "0.05"}, "acceleration"},
+      {{1, "1", "48", "0", "0.05"}, "displacement"},
       {{1, "1", "48", "36", "0.05,"}, "damping"},
       {{1, "1", "48", "36", "5"}, "damping"},
       {{1, "1", "48", "36", "0.05", "tripartite", "0.5"}, "ductility"},

@@ -80,23 +80,35 @@ std::string read_peak_values(const PageInput& page, SpectrumRequest& request, st
   return "";
 }
 
+// The first peak value that is zero, negative or not a number, which no
+// check can pass with; null when all are positive.
+const char* non_positive_field(const SpectrumRequest& r) {
+  if (!(r.acceleration > 0)) return kAccelerationField;
+  if (!(r.velocity > 0)) return kVelocityField;
+  if (!(r.displacement > 0)) return kDisplacementField;
+  return nullptr;
+}
+
 // Which of the check's conditions failed, in words, and the field the
-// words point at.
+// words point at: a value that cannot be positive first, then the one the
+// words name.
 std::string rejection_reason(const PeriodBounds& b, const SpectrumRequest& r, std::string& field) {
+  const char* non_positive = non_positive_field(r);
+  const auto point_at = [&](const char* named) { field = non_positive != nullptr ? non_positive : named; };
   if (std::isnan(b.t1) || std::isnan(b.t2)) {
-    field = !(r.acceleration != 0) ? kAccelerationField : !(r.velocity != 0) ? kVelocityField : kDisplacementField;
+    point_at(kDisplacementField);
     return "A cross-over period is not a number: a peak value is zero or infinite.";
   }
   if (!(b.t1 >= b.ta)) {
-    field = !(r.acceleration > 0) ? kAccelerationField : kVelocityField;
+    point_at(kVelocityField);
     return "Cross-over period 1 is below 1/33 sec: the peak ground velocity is too small for the "
            "acceleration, or one of them is zero or negative.";
   }
   if (!(b.t2 <= b.tf)) {
-    field = kDisplacementField;
+    point_at(kDisplacementField);
     return "Cross-over period 2 is above 33 sec: the peak ground displacement is too large for the velocity.";
   }
-  field = kVelocityField;
+  point_at(kVelocityField);
   return "Cross-over period 2 is below cross-over period 1: the velocity squared is more than acceleration "
          "times displacement.";
 }

@@ -418,6 +418,159 @@ test('the page in Chromium', async (t) => {
     await page.close();
   });
 
+  // The boxes the layout checks measure, in the page's pixels: the form,
+  // the plot, the cards, and for every text of the plot its font size as
+  // drawn (the computed size times the SVG's scale on the screen); the
+  // legend's boxes and the plot area's as the screen shows them.
+  const layout = (page) => page.evaluate(() => {
+    const box = (element) => {
+      const r = element.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width };
+    };
+    const svg = document.querySelector('#plot svg');
+    const scale = svg.getScreenCTM().a;
+    return {
+      form: box(document.getElementById('inputs')),
+      plot: box(svg),
+      cards: box(document.getElementById('cards')),
+      fontSizes: [...svg.querySelectorAll('text')].map((text) => parseFloat(getComputedStyle(text).fontSize) * scale),
+      area: box(svg.querySelector('.plot-area')),
+      legend: [...svg.querySelectorAll('.legend-box')].map(box),
+      screen: document.documentElement.clientWidth,
+    };
+  });
+
+  await t.test('at 1280x800 the inputs are left of the plot, whose top shows at once, the cards under it', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(site.url);
+    await page.waitForSelector('body[data-ready="true"]');
+    const at = await layout(page);
+    assert.ok(at.form.right <= at.plot.left, `the form ends at ${at.form.right}, the plot starts at ${at.plot.left}`);
+    assert.ok(at.plot.top >= 0 && at.plot.top <= 800 / 4, `the plot's top is at ${at.plot.top} px`);
+    assert.ok(at.plot.width >= 600, `the plot is ${at.plot.width} px wide`);
+    assert.ok(at.cards.top >= at.plot.bottom, 'the cards are under the plot');
+    await page.close();
+  });
+
+  await t.test('at 360x800 the plot fits, its text at least 11 px, its legend below it', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 360, height: 800, isMobile: true });
+    await page.goto(address(site, { ...defaults, damping: '0.05,0.02' }));
+    await page.waitForSelector('body[data-ready="true"]');
+    const at = await layout(page);
+    assert.ok(at.plot.right <= at.screen, `the plot ends at ${at.plot.right} px`);
+    assert.ok(at.fontSizes.length > 20, 'the plot has its labels');
+    const smallest = Math.min(...at.fontSizes);
+    assert.ok(smallest >= 11, `a text of the plot is ${smallest} px`);
+    assert.ok(at.legend.length >= 4);
+    for (const entry of at.legend) assert.ok(entry.top >= at.area.bottom, `a legend entry at ${entry.top} px`);
+    await page.close();
+  });
+
+  await t.test('a half-typed number keeps the last plot, dimmed, and marks its field until it reads', async () => {
+    const page = await openPage(browser, site.url);
+    const before = await shown(page);
+    assert.deepEqual([before.stale, before.invalid, before.fieldErrors], [false, [], []]);
+    await typeInto(page, '#acceleration', '0.');
+    const half = await shown(page);
+    assert.deepEqual(half.curves, before.curves);
+    assert.ok(half.stale);
+    assert.deepEqual(half.links, []);
+    assert.deepEqual(half.invalid, ['acceleration']);
+    assert.equal(half.fieldErrors.length, 1);
+    assert.equal(half.fieldErrors[0][0], 'acceleration-error');
+    assert.ok(half.status.endsWith(half.fieldErrors[0][1]), half.status);
+    await page.keyboard.type('5');
+    const whole = await shown(page);
+    assert.deepEqual([whole.stale, whole.invalid, whole.fieldErrors], [false, [], []]);
+    assert.notDeepEqual(whole.curves, before.curves);
+    assert.deepEqual(whole.rows, csvTable(runQuorSpectrum({ ...defaults, acceleration: '0.5' }, 'csv')));
+    await page.close();
+  });
+
+  await t.test('switching units converts the typed values, and back and forth never drifts', async () => {
+    const page = await openPage(browser, site.url);
+    const fields = () => page.evaluate(() => ['acceleration', 'velocity', 'displacement', 'damping']
+      .map((id) => document.getElementById(id).value));
+    await page.click('input[name="units"][value="2"]');
+    // 1 g is 9.80665 m/sec², 48 in/sec is 48 · 0.0254 = 1.2192 m/sec and
+    // 36 in is 36 · 25.4 = 914.4 mm.
+    assert.deepEqual(await fields(), ['9.80665', '1.2192', '914.4', '0.05']);
+    const metric = await shown(page);
+    assert.doesNotMatch(metric.status, /error/i);
+    assert.deepEqual(metric.invalid, []);
+    const native = await runQuor({ units: 2, acceleration: '9.80665', velocity: '1.2192', displacement: '914.4',
+      damping: '0.05' });
+    const [t1, t2] = printedPeriods(native.output);
+    assert.equal(metric.periods, ` Cross-over period 1 = ${t1} sec  \n Cross-over period 2 = ${t2} sec`);
+    for (let i = 0; i < 5; i++) {
+      await page.click('input[name="units"][value="1"]');
+      assert.deepEqual(await fields(), ['1', '48', '36', '0.05']);
+      await page.click('input[name="units"][value="2"]');
+      assert.deepEqual(await fields(), ['9.80665', '1.2192', '914.4', '0.05']);
+    }
+    // A value typed in metric units converts from what was typed: 1.5 m/sec
+    // is 1.5/0.0254 = 59.0551 in/sec; the others come back as typed.
+    await typeInto(page, '#velocity', '1.5');
+    await page.click('input[name="units"][value="1"]');
+    assert.deepEqual(await fields(), ['1', '59.0551', '36', '0.05']);
+    assert.doesNotMatch((await shown(page)).status, /error/i);
+    await page.close();
+  });
+
+  await t.test('the cards give the textbook example\'s plateaus, corners and factors', async () => {
+    const page = await openPage(browser, site.url);
+    const cards = await page.$$eval('#cards .card', (all) => all.map((card) => ({
+      title: card.querySelector('h3').textContent,
+      values: Object.fromEntries([...card.querySelectorAll('dt')].map((dt) => [dt.textContent,
+        dt.nextElementSibling.textContent])),
+    })));
+    // x = ln 5: median αA = 3.21 − 0.68x = 2.1156, αV = 2.31 − 0.41x = 1.6501,
+    // αD = 1.82 − 0.27x = 1.3855; V = 48αV = 79.206 in/sec, D = 36αD =
+    // 49.876 in, Tc = 2π·V/(386·αA) = 0.60943 s, Td = 2π·D/V = 3.9565 s.
+    // 84.1 %: αA = 4.38 − 1.04x = 2.7062, αV = 3.38 − 0.67x = 2.3017,
+    // αD = 2.73 − 0.45x = 2.0058; V = 110.48, D = 72.207, Tc = 0.66454 s,
+    // Td = 4.1065 s; all to four digits.
+    assert.deepEqual(cards, [
+      { title: '\u03b6 = 0.05, median', values: { 'Plateau Sa': '2.116 g', 'Plateau V': '79.21 in/sec',
+        'Plateau D': '49.88 in', Tc: '0.6094 sec', Td: '3.957 sec', '\u03b1A, \u03b1V, \u03b1D': '2.116, 1.65, 1.385' } },
+      { title: '\u03b6 = 0.05, 84.1 %', values: { 'Plateau Sa': '2.706 g', 'Plateau V': '110.5 in/sec',
+        'Plateau D': '72.21 in', Tc: '0.6645 sec', Td: '4.107 sec', '\u03b1A, \u03b1V, \u03b1D': '2.706, 2.302, 2.006' } },
+    ]);
+    await page.close();
+  });
+
+  await t.test('the PNG download is the plot drawn at twice its size', async () => {
+    const page = await openPage(browser, site.url);
+    await offered(page);
+    const svg = (await linkBytes(page, 'quor-spectrum.svg')).toString();
+    const [width, height] = [/ width="(\d+)"/, / height="(\d+)"/].map((pattern) => Number(svg.match(pattern)[1]));
+    const png = await linkBytes(page, 'quor-spectrum.png');
+    // The PNG's own header: its signature, then width and height.
+    assert.deepEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [2 * width, 2 * height]);
+    const colours = await page.evaluate(async (data) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const pixels = context.getImageData(0, 0, image.width, image.height).data;
+      let curve = 0;
+      let white = 0;
+      for (let i = 0; i < pixels.length; i += 4) {
+        curve += Math.abs(pixels[i] - 0x33) <= 40 && Math.abs(pixels[i + 1] - 0x22) <= 40 && Math.abs(pixels[i + 2] - 0x88) <= 40;
+        white += pixels[i] > 247 && pixels[i + 1] > 247 && pixels[i + 2] > 247;
+      }
+      return { curve, white, all: pixels.length / 4 };
+    }, png.toString('base64'));
+    assert.ok(colours.curve > 2000, 'no curve drawn');
+    assert.ok(colours.white > colours.all / 2 && colours.white < colours.all * 0.97, 'not a plot on white');
+    await page.close();
+  });
+
   await t.test('a screenshot of the plot shows its frame and the colour of each curve set', async () => {
     // Wide enough that the plot is drawn near its own size, its thin lines
     // in their own colours.
