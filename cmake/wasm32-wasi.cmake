@@ -14,6 +14,12 @@ find_program(CMAKE_CXX_COMPILER NAMES clang++-14 REQUIRED)
 set(CMAKE_C_COMPILER_TARGET ${triple})
 set(CMAKE_CXX_COMPILER_TARGET ${triple})
 set(CMAKE_SYSROOT /usr)
+# Every visitor fetches the module: it is built for size by default (about a sixth
+# smaller than -O3). The digits do not depend on the optimisation,
+# since nothing is fused or reassociated.
+set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "The build type; the page's module is built for size")
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "Flags of the module's size build")
+set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -DNDEBUG" CACHE STRING "Flags of the module's size build")
 # No exceptions: the core reports failures as values, and an allocation
 # that fails ends the module.
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
