@@ -261,10 +261,12 @@ function showTable(result, state) {
     `<tr>${columns.map((c) => `<td>${escapeHtml(c.values[i] ?? '')}</td>`).join('')}</tr>`).join('');
 }
 
-// The plot's width when its box is narrow, else 0 (the figure's own).
+// The plot's width when its box is narrow, else 0 (the figure's own),
+// measured when the box changes size rather than at every recompute, which
+// would lay the page out each time.
+let plotBoxWidth = 0;
 function narrowWidth() {
-  const width = Math.floor(byId('plot-section').parentElement.clientWidth);
-  return width > 0 && width < narrowPlot ? width : 0;
+  return plotBoxWidth > 0 && plotBoxWidth < narrowPlot ? plotBoxWidth : 0;
 }
 
 function render(calculate, state, shown) {
@@ -284,7 +286,8 @@ function render(calculate, state, shown) {
   if (accepted) {
     showPlot(result);
     showCards(result, state);
-    showTable(result, state);
+    // The table is made when it is open, and again when it is opened.
+    if (byId('table-details').open) showTable(result, state);
   }
   return result;
 }
@@ -338,6 +341,8 @@ async function start() {
     byId('status').innerHTML = `<p class="error">The calculator could not be loaded: ${escapeHtml(String(error))}</p>`;
     return;
   }
+  const box = byId('plot-section').parentElement;
+  plotBoxWidth = Math.floor(box.clientWidth);
   let shown = false;
   const update = () => {
     const result = render(calculate, state, shown);
@@ -345,6 +350,9 @@ async function start() {
   };
   update();
   performance.mark('quor-first-result');
+  byId('table-details').addEventListener('toggle', () => {
+    if (byId('table-details').open) update();
+  });
   document.body.dataset.ready = 'true';
   const switchUnits = unitSwitcher(calculate);
   form.addEventListener('input', (event) => {
@@ -355,12 +363,11 @@ async function start() {
   });
   form.addEventListener('submit', (event) => event.preventDefault());
   byId('crlf').addEventListener('change', update);
-  let lastWidth = narrowWidth();
-  window.addEventListener('resize', () => {
-    if (narrowWidth() === lastWidth) return;
-    lastWidth = narrowWidth();
-    update();
-  });
+  new ResizeObserver(() => {
+    const before = narrowWidth();
+    plotBoxWidth = Math.floor(box.clientWidth);
+    if (narrowWidth() !== before) update();
+  }).observe(box);
 }
 
 start();

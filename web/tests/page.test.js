@@ -48,8 +48,19 @@ async function offered(page) {
     document.querySelector('a[download="quor-spectrum.png"]') !== null);
 }
 
-// What the page shows, read from the page.
+// The table opened, as a reader opens it; the page makes it then.
+function openTable(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const details = document.getElementById('table-details');
+    if (details.open) return resolve();
+    details.addEventListener('toggle', () => resolve(), { once: true });
+    details.open = true;
+  }));
+}
+
+// What the page shows, read from the page, its table open.
 async function shown(page) {
+  await openTable(page);
   await offered(page);
   return page.evaluate(() => ({
     periods: document.getElementById('periods').textContent,
