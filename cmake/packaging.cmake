@@ -30,7 +30,10 @@ if(WIN32)
   # the Windows programs (what they do there, examples for the Command
   # Prompt and PowerShell), as text with Windows line ends.
   install(TARGETS ${QUOR_INSTALLED_PROGRAMS} RUNTIME DESTINATION .)
-  file(READ ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt readme)
+  set(readme_source ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
+  # Written when configuring, so an edit of it configures again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme_source})
+  file(READ ${readme_source} readme)
   string(CONFIGURE "${readme}" readme @ONLY)
   string(REPLACE "\n" "\r\n" readme "${readme}")
   file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${readme}")
