@@ -1,8 +1,10 @@
 """Runs the shell examples of the README and docs/*.md as a reader pastes
-them: each page's ```sh blocks in order, in a scratch folder of its own
-whose ./build is the build under test, so that a block may use the files
-an earlier one wrote. Every command must succeed and every file an
-example writes (-o, --output, >) must be there afterwards.
+them: each page's ```sh blocks in order, at the top of a copy of the
+source tree of its own whose ./build is the build under test, so that a
+block may use the files an earlier one wrote. Every command must succeed,
+every file an example writes (-o, --output, >) must be there afterwards,
+and docs/ must be as it was: an example writes beside the reader, never
+over the pictures of the docs.
 
 The dialogue reads its final key from the terminal, and a terminal hands
 it whatever was pasted after the line that started it; so a line that
@@ -18,6 +20,7 @@ build lacks: the image formats or the Python module.
 import glob
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -67,7 +70,26 @@ def build_facts(build_dir):
     return {"images": facts.get("images") == "1", "python": os.path.isdir(os.path.join(build_dir, "python", "quor"))}
 
 
-def page_failures(page, shown, build_dir, build):
+def tree_copy(source_dir, folder):
+    """The source tree without its build folders, packages and git data."""
+    def left_out(directory, names):
+        top = os.path.samefile(directory, source_dir)
+        return [name for name in names if name == "node_modules" or
+                (top and (name.startswith("build") or name in (".git", "dist")))]
+    shutil.copytree(source_dir, folder, ignore=left_out, symlinks=True, dirs_exist_ok=True)
+
+
+def folder_contents(folder):
+    contents = {}
+    for directory, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(directory, name)
+            with open(path, "rb") as file:
+                contents[os.path.relpath(path, folder)] = file.read()
+    return contents
+
+
+def page_failures(page, shown, source_dir, build_dir, build):
     failures, script, written = [], FAIL_TRAP, []
     for block in BLOCK.findall(open(page, encoding="utf-8").read()):
         first = block.splitlines()[0] if block.strip() else ""
@@ -83,7 +105,9 @@ def page_failures(page, shown, build_dir, build):
     if script == FAIL_TRAP:
         return failures
     with tempfile.TemporaryDirectory() as folder:
+        tree_copy(source_dir, folder)
         os.symlink(os.path.abspath(build_dir), os.path.join(folder, "build"))
+        docs_before = folder_contents(os.path.join(folder, "docs"))
         run = subprocess.run(["bash", "-c", script + END], cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              stdin=subprocess.DEVNULL, start_new_session=True)
         print("%s: ran, status %d" % (shown, run.returncode))
@@ -91,6 +115,8 @@ def page_failures(page, shown, build_dir, build):
             failures.append("%s: status %d:\n%s" % (shown, run.returncode, run.stdout.decode(errors="replace")[-2000:]))
         failures += ["%s: %s was not written" % (shown, name) for name in written
                      if not os.path.exists(os.path.join(folder, name))]
+        if folder_contents(os.path.join(folder, "docs")) != docs_before:
+            failures.append("%s: the examples changed docs/" % shown)
     return failures
 
 
@@ -100,7 +126,7 @@ def main():
     pages = [os.path.join(source_dir, "README.md")] + sorted(glob.glob(os.path.join(source_dir, "docs", "*.md")))
     failures = []
     for page in pages:
-        failures += page_failures(page, os.path.relpath(page, source_dir), build_dir, build)
+        failures += page_failures(page, os.path.relpath(page, source_dir), source_dir, build_dir, build)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
