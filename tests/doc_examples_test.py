@@ -66,7 +66,8 @@ def reason_to_leave_out(block, build):
 
 
 def build_facts(build_dir):
-    facts = dict(line.split("=", 1) for line in open(os.path.join(build_dir, "installed_programs.txt")).read().splitlines() if "=" in line)
+    with open(os.path.join(build_dir, "installed_programs.txt"), encoding="utf-8") as listed:
+        facts = dict(line.split("=", 1) for line in listed.read().splitlines() if "=" in line)
     return {"images": facts.get("images") == "1", "python": os.path.isdir(os.path.join(build_dir, "python", "quor"))}
 
 

@@ -56,11 +56,13 @@ for program in $programs; do
 done
 images=$(sed -n 's/^images=//p' "$build/installed_programs.txt")
 if grep -q PNG <<<"$description"; then said_images=1; else said_images=0; fi
-[ "$said_images" = "$images" ] || fail "the description's PNG and PDF (said: $said_images) are not the build's (images=$images)"
+[ "$said_images" = "$images" ] ||
+  fail "the description's PNG and PDF (said: $said_images) are not the build's (images=$images)"
 contents=$(dpkg-deb -c "$deb")
 if grep -q '/usr/share/quor/web/index\.html$' <<<"$contents"; then has_page=1; else has_page=0; fi
 if grep -q /usr/share/quor/web <<<"$description"; then said_page=1; else said_page=0; fi
-[ "$said_page" = "$has_page" ] || fail "the description's web page (said: $said_page) is not the package's (installed: $has_page)"
+[ "$said_page" = "$has_page" ] ||
+  fail "the description's web page (said: $said_page) is not the package's (installed: $has_page)"
 for program in $programs; do
   installed="$root/usr/bin/$program"
   [ -x "$installed" ] || fail "$program is not in /usr/bin"
