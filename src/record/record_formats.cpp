@@ -302,4 +302,32 @@ void append_scale_csv(std::string& out, const ScaleFactorRow& row) {
   out += '\n';
 }
 
+void append_scale_json(std::string& out, const std::vector<ScaleFactorRow>& rows) {
+  out += "{\"scale_factors\": [";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ScaleFactorRow& row = rows[i];
+    out += i == 0 ? "\n{" : ",\n{";
+    append_member(out, "record");
+    append_json_string(out, row.record);
+    out += ", ";
+    append_member(out, "measure");
+    append_json_string(out, row.measure);
+    const std::pair<const char*, double> numbers[] = {
+        {"damping", row.damping}, {"tmin_sec", row.tmin}, {"tmax_sec", row.tmax}};
+    for (const auto& number : numbers) {
+      out += ", ";
+      append_member(out, number.first);
+      append_json_number(out, number.second);
+    }
+    out += ", ";
+    append_member(out, "target");
+    append_json_string(out, row.target);
+    out += ", ";
+    append_member(out, "scale_factor");
+    append_json_number(out, row.factor);
+    out += '}';
+  }
+  out += "\n]}\n";
+}
+
 }  // namespace quor

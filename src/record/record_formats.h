@@ -147,6 +147,9 @@ struct ScaleFactorRow {
 inline constexpr const char* kMeanMeasure = "mean";
 void append_scale_csv_header(std::string& out);
 void append_scale_csv(std::string& out, const ScaleFactorRow& row);
+// The same rows as one JSON document, {"scale_factors": [{...}, ...]},
+// each object's members named as the csv's columns.
+void append_scale_json(std::string& out, const std::vector<ScaleFactorRow>& rows);
 
 }  // namespace quor
 

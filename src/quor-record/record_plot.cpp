@@ -1,0 +1,50 @@
+#include "quor-record/record_plot.h"
+
+#include "core/shortest_number.h"
+#include "core/spectrum.h"
+#include "core/spectrum_model.h"
+
+namespace quor {
+
+namespace {
+
+constexpr const char* kRecordTitle = "Response spectra of records";
+
+std::string damping_label(double damping) { return ", damping " + shortest(damping); }
+
+// The curve's pseudo-velocities at the report's positive periods.
+void add_curve(SpectrumTable& table, const RecordReport& report, const RecordCurve& curve, const char* name) {
+  TableCurve drawn{name, {}};
+  const bool fill_periods = table.periods.empty();
+  for (std::size_t i = 0; i < report.periods.size(); ++i) {
+    if (report.periods[i] <= 0) continue;
+    if (fill_periods) table.periods.push_back(report.periods[i]);
+    drawn.psv.push_back(curve.psv[i]);
+  }
+  table.curves.push_back(std::move(drawn));
+}
+
+}  // namespace
+
+void add_record_tables(const RecordReport& report, std::vector<SpectrumTable>& tables) {
+  for (const RecordCurve& curve : report.curves) {
+    if (curve.measure == kDesignSigmaMeasure && !tables.empty()) {
+      add_curve(tables.back(), report, curve, kSigmaCurve);
+      continue;
+    }
+    SpectrumTable table;
+    const bool design = curve.measure == kDesignMedianMeasure;
+    table.name = design ? "design of " + report.record
+                        : report.pair ? report.record + " " + curve.measure : report.record;
+    table.name += damping_label(curve.damping);
+    add_curve(table, report, curve, kMedianCurve);
+    tables.push_back(std::move(table));
+  }
+}
+
+std::string record_plot_title(bool design, Construction construction) {
+  if (!design) return kRecordTitle;
+  return std::string(kRecordTitle) + " and " + construction_caption(construction);
+}
+
+}  // namespace quor
