@@ -29,7 +29,7 @@
 #include "plot/spectrum_input.h"
 #include "plot/spectrum_plot.h"
 #include "quor-record/record_command.h"
-#include "quor-record/record_plot.h"
+#include "plot/record_tables.h"
 #include "record/record_scaling.h"
 #include "render/svg_render.h"
 

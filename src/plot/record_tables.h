@@ -1,8 +1,8 @@
 // A record's report as tables of the plot (plot/spectrum_table.h): each
 // curve of a record or a pair drawn as a spectrum of its own, the design
 // spectrum of its peaks with its median and sigma together.
-#ifndef QUOR_QUOR_RECORD_RECORD_PLOT_H_
-#define QUOR_QUOR_RECORD_RECORD_PLOT_H_
+#ifndef QUOR_PLOT_RECORD_TABLES_H_
+#define QUOR_PLOT_RECORD_TABLES_H_
 
 #include <string>
 #include <vector>
@@ -20,10 +20,14 @@ namespace quor {
 // drawn as the plot draws a median.
 void add_record_tables(const RecordReport& report, std::vector<SpectrumTable>& tables);
 
+// The label of a table of one curve: its record (a pair's FIRST+SECOND
+// with its measure), or "design of RECORD", and the damping ratio.
+std::string record_table_label(const std::string& record, const std::string& measure, double damping);
+
 // "Response spectra of records", and with the design spectrum the
 // construction it is built by.
 std::string record_plot_title(bool design, Construction construction);
 
 }  // namespace quor
 
-#endif  // QUOR_QUOR_RECORD_RECORD_PLOT_H_
+#endif  // QUOR_PLOT_RECORD_TABLES_H_

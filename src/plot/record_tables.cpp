@@ -1,4 +1,4 @@
-#include "quor-record/record_plot.h"
+#include "plot/record_tables.h"
 
 #include "core/shortest_number.h"
 #include "core/spectrum.h"
@@ -26,6 +26,13 @@ void add_curve(SpectrumTable& table, const RecordReport& report, const RecordCur
 
 }  // namespace
 
+std::string record_table_label(const std::string& record, const std::string& measure, double damping) {
+  const std::string whose = measure == kDesignMedianMeasure ? "design of " + record
+                            : measure == kComponentMeasure  ? record
+                                                            : record + " " + measure;
+  return whose + damping_label(damping);
+}
+
 void add_record_tables(const RecordReport& report, std::vector<SpectrumTable>& tables) {
   for (const RecordCurve& curve : report.curves) {
     if (curve.measure == kDesignSigmaMeasure && !tables.empty()) {
@@ -33,10 +40,7 @@ void add_record_tables(const RecordReport& report, std::vector<SpectrumTable>& t
       continue;
     }
     SpectrumTable table;
-    const bool design = curve.measure == kDesignMedianMeasure;
-    table.name = design ? "design of " + report.record
-                        : report.pair ? report.record + " " + curve.measure : report.record;
-    table.name += damping_label(curve.damping);
+    table.name = record_table_label(report.record, curve.measure, curve.damping);
     add_curve(table, report, curve, kMedianCurve);
     tables.push_back(std::move(table));
   }
@@ -44,7 +48,7 @@ void add_record_tables(const RecordReport& report, std::vector<SpectrumTable>& t
 
 std::string record_plot_title(bool design, Construction construction) {
   if (!design) return kRecordTitle;
-  return std::string(kRecordTitle) + " and " + construction_caption(construction);
+  return std::string(kRecordTitle) + " and the design spectrum of their peaks, " + construction_caption(construction);
 }
 
 }  // namespace quor
