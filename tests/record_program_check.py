@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 try:
     import numpy as np
@@ -200,6 +201,47 @@ class PeaksAndDesign(Scratch):
             pooled += logs
             self.assertAlmostEqual(factors[(name, "component")], math.exp(np.mean(logs)), places=12)
         self.assertAlmostEqual(factors[("", "mean")], math.exp(np.mean(pooled)), places=12)
+
+
+    def test_ductility_columns_follow_from_their_definitions(self):
+        periods = "0.2,0.5,1,2"
+        result = run(QUOR_RECORD, "-m", "2,4", "--periods", periods, self.path("pulse.AT2"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = rows_of(result.stdout)
+        self.assertEqual([r["ductility"] for r in rows], ["2"] * 4 + ["4"] * 4)
+        for mu in ("2", "4"):
+            design = rows_of(run(QUOR_SPECTRUM, "-a", repr(self.pga), "-v", repr(self.pgv), "-d", repr(self.pgd),
+                                 "-m", mu, "--construction", "newmark-hall", "--periods", periods, "-f", "csv").stdout)
+            for row, reference in zip([r for r in rows if r["ductility"] == mu], design):
+                ry, sd = float(row["ry"]), float(row["sd_in"])
+                # Ry = Sd / uy, the yield pseudo-acceleration w^2 uy and the
+                # peak deformation mu uy to within the search's 1 %.
+                self.assertAlmostEqual(float(row["psa_y_g"]) * ry / float(row["psa_g"]), 1, places=12)
+                self.assertLessEqual(abs(float(row["um_in"]) / (sd / ry) / float(mu) - 1), 0.01)
+                self.assertEqual(float(row["design_ry"]), float(reference["median_ry"]))
+
+
+class Plots(Scratch):
+    def test_quor_plot_draws_the_csv_as_quor_record_draws_the_record(self):
+        write_at2(self.path("pulse.AT2"), pulse(0.5, 400), 0.1)
+        csv_file = self.path("pulse.csv")
+        result = run(QUOR_RECORD, "--design", "-z", "0.02,0.05", "-m", "2", "-o", csv_file, self.path("pulse.AT2"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for form in ("tripartite", "acceleration", "displacement", "adrs"):
+            with self.subTest(form=form):
+                ours = run(QUOR_RECORD, "--design", "-z", "0.02,0.05", "-f", "svg", "--form", form, "--title", "T",
+                           self.path("pulse.AT2"))
+                plotted = run(QUOR_PLOT, "--form", form, "--title", "T", csv_file)
+                self.assertEqual((ours.returncode, plotted.returncode), (0, 0), ours.stderr + plotted.stderr)
+                self.assertEqual(ours.stdout, plotted.stdout)
+                curves = [(e.get("data-file"), e.get("data-curve")) for e in ElementTree.fromstring(ours.stdout).iter()
+                          if e.get("class") == "curve"]
+                expected = []
+                for damping in ("0.02", "0.05"):
+                    expected += [("pulse.AT2, damping " + damping, "median"),
+                                 ("design of pulse.AT2, damping " + damping, "median"),
+                                 ("design of pulse.AT2, damping " + damping, "sigma")]
+                self.assertEqual(curves, expected)
 
 
 class Pairs(Scratch):
