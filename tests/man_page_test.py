@@ -65,6 +65,10 @@ def main():
     present = [name for name in sections if name in SECTIONS]
     if present != SECTIONS:
         failures.append("sections %s, wanted %s in this order" % (present, SECTIONS))
+    # An example is typed as shown: each line fits a terminal of 80 columns.
+    for line in sections.get("EXAMPLES", []):
+        if len(line) > 80:
+            failures.append("EXAMPLES line of %d columns, more than 80: %s" % (len(line), line.strip()))
     on_page = option_names(sections.get("OPTIONS", []))
     if answers is None:
         help_text = subprocess.run([program, "--help"], check=True, stdout=subprocess.PIPE).stdout.decode()

@@ -244,6 +244,24 @@ class Plots(Scratch):
                 self.assertEqual(curves, expected)
 
 
+    def test_scale_to_a_target_file_is_the_least_squares_factor(self):
+        write_at2(self.path("pulse.AT2"), pulse(0.5, 400), 0.1)
+        target = self.path("target.csv")
+        self.assertEqual(run(QUOR_SPECTRUM, "-a", "0.4", "-v", "20", "-d", "12", "-f", "csv", "-o", target).returncode, 0)
+        with open(target) as f:
+            target_psa = {float(r["period_sec"]): float(r["median_psa_g"]) for r in csv.DictReader(f)}
+        spectra = rows_of(run(QUOR_RECORD, self.path("pulse.AT2")).stdout)
+        result = run(QUOR_RECORD, "--scale", "0.1,3", "--target", target, self.path("pulse.AT2"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = rows_of(result.stdout)
+        logs = [math.log(target_psa[float(r["period_sec"])]) - math.log(float(r["psa_g"])) for r in spectra
+                if 0.1 <= float(r["period_sec"]) <= 3]
+        self.assertEqual([(r["record"], r["measure"], r["target"]) for r in rows],
+                         [("pulse.AT2", "component", "target.csv"), ("", "mean", "target.csv")])
+        for row in rows:
+            self.assertAlmostEqual(float(row["scale_factor"]), math.exp(np.mean(logs)), places=12)
+
+
 class Pairs(Scratch):
     def test_rotd_of_a_pair_rotated_by_30_degrees_is_the_same(self):
         rng = np.random.default_rng(3)
