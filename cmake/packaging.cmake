@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 set(QUOR_INSTALLED_PROGRAMS)
-foreach(program quor quor-plot quor-spectrum)
+foreach(program quor quor-plot quor-spectrum quor-record)
   if(TARGET ${program})
     list(APPEND QUOR_INSTALLED_PROGRAMS ${program})
   endif()
@@ -75,6 +75,6 @@ else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "librsvg2-2 (>= 2.52), libcairo2, libglib2.0-0")
   endif()
   set(CPACK_PACKAGE_DESCRIPTION
-      "quor asks for the peak ground acceleration, velocity and displacement\nof a design earthquake and a damping ratio, and writes the elastic design\nspectrum as a table; quor-plot draws such tables as a tripartite plot in SVG.")
+      "quor asks for the peak ground acceleration, velocity and displacement\nof a design earthquake and a damping ratio, and writes the elastic design\nspectrum as a table; quor-plot draws such tables as a tripartite plot in SVG;\nquor-spectrum computes them for scripts, and quor-record the response\nspectra of recorded ground motions beside the design spectrum of their peaks.")
 endif()
 include(CPack)
