@@ -9,6 +9,7 @@ namespace quor {
 namespace {
 
 constexpr const char* kRecordTitle = "Response spectra of records";
+constexpr const char* kDesignTitle = "Record spectra and the design spectrum of their peaks";
 
 std::string damping_label(double damping) { return ", damping " + shortest(damping); }
 
@@ -48,7 +49,7 @@ void add_record_tables(const RecordReport& report, std::vector<SpectrumTable>& t
 
 std::string record_plot_title(bool design, Construction construction) {
   if (!design) return kRecordTitle;
-  return std::string(kRecordTitle) + " and the design spectrum of their peaks, " + construction_caption(construction);
+  return std::string(kDesignTitle) + ", " + construction_caption(construction);
 }
 
 }  // namespace quor

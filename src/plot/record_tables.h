@@ -24,8 +24,8 @@ void add_record_tables(const RecordReport& report, std::vector<SpectrumTable>& t
 // with its measure), or "design of RECORD", and the damping ratio.
 std::string record_table_label(const std::string& record, const std::string& measure, double damping);
 
-// "Response spectra of records", and with the design spectrum the
-// construction it is built by.
+// "Response spectra of records"; with the design spectrum, a title that
+// says so and names the construction it is built by.
 std::string record_plot_title(bool design, Construction construction);
 
 }  // namespace quor
