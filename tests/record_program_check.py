@@ -262,6 +262,38 @@ class Plots(Scratch):
             self.assertAlmostEqual(float(row["scale_factor"]), math.exp(np.mean(logs)), places=12)
 
 
+class Examples(Scratch):
+    EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "examples")
+
+    def test_the_readmes_commands_run_from_the_example_record(self):
+        with open(self.path("synthetic.AT2"), "wb") as f:
+            made = subprocess.run(["bash", os.path.join(self.EXAMPLES, "synthetic-record.sh")], stdout=f)
+        self.assertEqual(made.returncode, 0)
+        result = run(QUOR_RECORD, "--design", "-f", "json", self.path("synthetic.AT2"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        record = json.loads(result.stdout)["records"][0]
+        self.assertEqual((record["points"], record["time_step"]), (3000, 0.01))
+        self.assertEqual([c["measure"] for c in record["curves"]], ["component", "design-median", "design-sigma"])
+        # The figure's script, drawing into the scratch folder, not docs/.
+        figure = self.path("figure.png")
+        drawn = subprocess.run(["bash", os.path.join(self.EXAMPLES, "record-figure.sh"),
+                                os.path.dirname(QUOR_RECORD), figure], capture_output=True)
+        self.assertEqual(drawn.returncode, 0, drawn.stderr)
+        with open(figure, "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_a_name_with_a_comma_and_standard_input(self):
+        write_values(self.path("east,west.txt"), [0.0, 0.1, -0.2, 0.05, 0.0] * 50)
+        with open(self.path("east,west.txt"), "rb") as f:
+            piped = run(QUOR_RECORD, "--dt", "0.01", "--periods", "0,0.1", "-", stdin=f.read())
+        named = run(QUOR_RECORD, "--dt", "0.01", "--periods", "0,0.1", self.path("east,west.txt"))
+        self.assertEqual((piped.returncode, named.returncode), (0, 0), piped.stderr + named.stderr)
+        self.assertEqual([r["record"] for r in rows_of(named.stdout)], ["east,west.txt"] * 2)
+        self.assertEqual([r["record"] for r in rows_of(piped.stdout)], ["standard input"] * 2)
+        self.assertEqual([r["psa_g"] for r in rows_of(piped.stdout)], [r["psa_g"] for r in rows_of(named.stdout)])
+        self.assertEqual(rows_of(named.stdout)[0]["psa_g"], "0.2")
+
+
 class Pairs(Scratch):
     def test_rotd_of_a_pair_rotated_by_30_degrees_is_the_same(self):
         rng = np.random.default_rng(3)
@@ -316,6 +348,8 @@ class Refusals(Scratch):
             f.write("0.1 0.2\n0.3 0.4\n0.5 x\n")
         with open(self.path("uneven.txt"), "w") as f:
             f.write("0 0\n0.01 1\n0.02 2\n0.04 3\n")
+        with open(self.path("huge.AT2"), "w") as f:
+            f.write("PEER NGA\nhuge\nACCELERATION TIME SERIES IN UNITS OF G\nNPTS= 20000001, DT= .005 SEC\n0.1\n")
         with open(self.path("drift.txt"), "w") as f:  # T2 = 2 pi D / V far above the check's bound
             f.write(" ".join(["0.3"] * 2000) + "\n")
         good, out = self.path("good.AT2"), self.path("out.csv")
@@ -324,6 +358,7 @@ class Refusals(Scratch):
             (["--dt", "0.01", self.path("word.txt")], 1, ["word.txt line 3"]),
             ([self.path("uneven.txt")], 1, ["uneven.txt line"]),
             ([self.path("missing.AT2")], 1, ["cannot open", "missing.AT2"]),
+            ([self.path("huge.AT2")], 1, ["huge.AT2 line 4", "more than 20000000 samples"]),
             (["--design", "--dt", "0.01", self.path("drift.txt")], 1, ["drift.txt", "T1 =", "T2 ="]),
             (["--rotd", "50", good], 2, ["two at a time"]),
             (["--rotd", "50", good, self.path("other.AT2")], 1, ["good.AT2 and", "other.AT2", "time step"]),
@@ -357,7 +392,7 @@ class Refusals(Scratch):
                         self.assertFalse(os.path.exists(out))
                     self.assertEqual(sorted(os.listdir(self.folder.name)),
                                      sorted(["good.AT2", "other.AT2", "short.AT2", "word.txt", "uneven.txt",
-                                             "drift.txt"] + (["out.csv"] if existing else [])))
+                                             "drift.txt", "huge.AT2"] + (["out.csv"] if existing else [])))
 
     def test_the_output_is_never_an_input(self):
         write_at2(self.path("good.AT2"), pulse(0.5, 400), 0.1)
