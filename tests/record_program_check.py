@@ -201,6 +201,10 @@ class PeaksAndDesign(Scratch):
             pooled += logs
             self.assertAlmostEqual(factors[(name, "component")], math.exp(np.mean(logs)), places=12)
         self.assertAlmostEqual(factors[("", "mean")], math.exp(np.mean(pooled)), places=12)
+        as_json = run(QUOR_RECORD, "--scale", "0.2,2", "-f", "json", *records)
+        self.assertEqual(as_json.returncode, 0, as_json.stderr)
+        self.assertEqual({(r["record"], r["measure"]): r["scale_factor"] for r in json.loads(as_json.stdout)["scale_factors"]},
+                         factors)
 
 
     def test_ductility_columns_follow_from_their_definitions(self):
@@ -242,6 +246,10 @@ class Plots(Scratch):
                                  ("design of pulse.AT2, damping " + damping, "median"),
                                  ("design of pulse.AT2, damping " + damping, "sigma")]
                 self.assertEqual(curves, expected)
+        pdf = run(QUOR_RECORD, "--design", "-o", self.path("pulse.pdf"), self.path("pulse.AT2"))
+        self.assertEqual(pdf.returncode, 0, pdf.stderr)
+        with open(self.path("pulse.pdf"), "rb") as f:
+            self.assertEqual(f.read(5), b"%PDF-")
 
 
     def test_scale_to_a_target_file_is_the_least_squares_factor(self):
@@ -369,6 +377,7 @@ class Refusals(Scratch):
             (["--histories", "--scale", "0.1,1", good], 2, ["--histories and --scale"]),
             (["--frobnicate", good], 2, ["--frobnicate"]),
             (["--periods", "1,0.5", good], 2, ["--periods"]),
+            (["-o", self.path("out.txt"), good], 2, [".txt is the extension of no format"]),
             ([], 2, ["no record"]),
             (["--dt", "0.01", good, self.path("word.txt")], 1, ["word.txt line 3"]),
         ]

@@ -210,8 +210,9 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
   }
 }
 
-// Without -f the output's extension names the format; with it, an
-// extension of another format is refused.
+// Without -f the output's extension names the format, and an extension of
+// none is refused, as quor-spectrum refuses it; with -f only an extension
+// of another format is refused.
 bool output_format_agrees(RecordCommandLine& command, bool format_given, std::string& error) {
   if (command.output.empty()) return true;
   const std::string extension = file_extension(command.output);
@@ -227,7 +228,9 @@ bool output_format_agrees(RecordCommandLine& command, bool format_given, std::st
       if (format != nullptr) command.format = format;
       return true;
     }
-    return true;  // a file of no known extension gets the default format, csv
+    error = shown + ": ." + printable(extension) + " is the extension of no format: name the file .csv, .json, " +
+            ".svg, .png or .pdf, or give -f";
+    return false;
   }
   const bool same = command.draws ? is_image && image == command.image : format == command.format;
   const bool names_another = is_image || format != nullptr || other_image_extension(extension);
