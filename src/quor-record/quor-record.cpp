@@ -47,16 +47,17 @@ constexpr std::size_t kFirstLineRead = 4096;
 
 void complain(const std::string& message) { (void)std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
 
+// What ends a folder's name in a path.
+#ifdef _WIN32
+constexpr const char* kFolderSeparators = "/\\";
+#else
+constexpr const char* kFolderSeparators = "/";
+#endif
+
 // A record's name in the outputs: its file's name without the folder.
 std::string base_name(const std::string& path) {
   if (path == kStandardStream) return kStandardInputName;
-  const std::size_t slash = path.find_last_of(
-#ifdef _WIN32
-      "/\\"
-#else
-      "/"
-#endif
-  );
+  const std::size_t slash = path.find_last_of(kFolderSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -268,17 +269,24 @@ struct ScalePoints {
   std::vector<double> periods, record, target;
 };
 
+// The report's curve of this measure at this damping ratio; every
+// record's report has its component's, and with the design its median's.
+const RecordCurve& curve_of(const RecordReport& report, const char* measure, double damping) {
+  return *std::find_if(report.curves.begin(), report.curves.end(), [&](const RecordCurve& curve) {
+    return curve.measure == measure && curve.damping == damping;
+  });
+}
+
+// Without a target file, the target is the report's own design spectrum.
 bool scale_points(const RecordCommandLine& command, const TargetSpectrum* target, const RecordReport& report,
-                  std::size_t damping_index, ScalePoints& points, std::string& error) {
-  const std::size_t per_damping = report.curves.size() / command.settings.dampings.size();
-  const RecordCurve& component = report.curves[damping_index * per_damping];
-  std::vector<double> design;
-  if (target == nullptr) design = report.curves[damping_index * per_damping + 1].psa;
+                  double damping, ScalePoints& points, std::string& error) {
+  const RecordCurve& component = curve_of(report, kComponentMeasure, damping);
+  const RecordCurve* design = target == nullptr ? &curve_of(report, kDesignMedianMeasure, damping) : nullptr;
   for (std::size_t i = 0; i < report.periods.size(); ++i) {
     if (report.periods[i] < command.tmin || report.periods[i] > command.tmax) continue;
     points.periods.push_back(report.periods[i]);
     points.record.push_back(component.psa[i]);
-    if (target == nullptr) points.target.push_back(design[i]);
+    if (design != nullptr) points.target.push_back(design->psa[i]);
   }
   if (target == nullptr) return true;
   return target_at_periods(target->periods, target->psa, points.periods, points.target, error);
@@ -293,7 +301,7 @@ bool scale_rows(const RecordCommandLine& command, const std::vector<WorkResult>&
   if (!command.target.empty() && !read_target(command, target, errors)) return false;
   const TargetSpectrum* given = command.target.empty() ? nullptr : &target;
   const std::string target_name = command.target.empty() ? kDesignTarget : base_name(command.target);
-  for (std::size_t d = 0; d < command.settings.dampings.size(); ++d) {
+  for (const double damping : command.settings.dampings) {
     ScalePoints all;
     for (const WorkResult& result : results) {
       for (const RecordReport& report : result.reports) {
@@ -301,13 +309,12 @@ bool scale_rows(const RecordCommandLine& command, const std::vector<WorkResult>&
         ScalePoints points;
         std::string error;
         double factor = 0;
-        if (!scale_points(command, given, report, d, points, error) ||
+        if (!scale_points(command, given, report, damping, points, error) ||
             !scale_factor(points.periods, points.record, points.target, command.tmin, command.tmax, factor, error)) {
           add_input_error(errors, report.record + ": --scale: " + error);
           continue;
         }
-        rows.push_back({report.record, kComponentMeasure, command.settings.dampings[d], command.tmin, command.tmax,
-                        target_name, factor});
+        rows.push_back({report.record, kComponentMeasure, damping, command.tmin, command.tmax, target_name, factor});
         all.periods.insert(all.periods.end(), points.periods.begin(), points.periods.end());
         all.record.insert(all.record.end(), points.record.begin(), points.record.end());
         all.target.insert(all.target.end(), points.target.begin(), points.target.end());
@@ -317,7 +324,7 @@ bool scale_rows(const RecordCommandLine& command, const std::vector<WorkResult>&
     std::string error;
     if (errors.count == 0 &&
         scale_factor(all.periods, all.record, all.target, command.tmin, command.tmax, factor, error)) {
-      rows.push_back({"", kMeanMeasure, command.settings.dampings[d], command.tmin, command.tmax, target_name, factor});
+      rows.push_back({"", kMeanMeasure, damping, command.tmin, command.tmax, target_name, factor});
     }
   }
   return errors.count == 0;
@@ -405,7 +412,10 @@ int run_command(RecordCommandLine& command) {
   if (command.histories) return write_whole(command.output, histories_text(command, results)) ? 0 : kBadInput;
   if (command.scale) {
     std::vector<ScaleFactorRow> rows;
-    if (!scale_rows(command, results, rows, errors) && !report(errors)) return kBadInput;
+    if (!scale_rows(command, results, rows, errors)) {
+      (void)report(errors);
+      return kBadInput;
+    }
     return write_whole(command.output, scale_text(command, rows)) ? 0 : kBadInput;
   }
   return write_whole(command.output, spectra_text(command, results)) ? 0 : kBadInput;
