@@ -2,6 +2,8 @@
 // what it says, and the cross-over periods as the dialogue prints them;
 // and the C interface the page calls.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "page_module/page_model.h"
 #include "page_module/key_values.h"
 #include "page_module/page_interface.h"
+#include "page_module/page_record.h"
 
 namespace quor {
 
@@ -311,6 +314,68 @@ TEST(WebInterface, UnitFactors) {
   EXPECT_DOUBLE_EQ(0.0254, quor_metric_per_english(kQuorVelocity));
   EXPECT_EQ(25.4, quor_metric_per_english(kQuorDisplacement));
   EXPECT_EQ(0, quor_metric_per_english(3));
+}
+
+
+// A record given to the page: a short AT2 file in memory, its csv in
+// quor-record's columns with the design rows of its peaks; the fields
+// each refusal is about.
+std::string at2_record(int count, int promised) {
+  std::string text = "PEER NGA STRONG MOTION DATABASE RECORD\nmade by hand\nACCELERATION TIME SERIES IN UNITS OF G\n"
+                     "NPTS=  " + std::to_string(promised) + ", DT=   .0100 SEC\n";
+  // 0.3 g cos(2πt) at 0.01 s, four decimals: peaks 0.3 g, 0.3 g/ω and
+  // 0.6 g/ω², T1 = 1 s and T2 = 2 s.
+  for (int i = 0; i < count; ++i) {
+    const double value = 0.3 * std::cos(2 * 3.141592653589793 * i * 0.01);
+    char field[32];
+    std::snprintf(field, sizeof field, "%.4f%s", value, i % 5 == 4 ? "\n" : "  ");
+    text += field;
+  }
+  return text + "\n";
+}
+
+TEST(PageRecord, SpectraBesideTheDesignOfItsPeaks) {
+  PageRecordInput input;
+  input.name = "cosine.AT2";
+  input.bytes = at2_record(500, 500);
+  const PageResult result = compute_page_record(input);
+  ASSERT_EQ(PageStatus::Accepted, result.status) << result.reason;
+  const std::string& csv = result.formatted.at(0).second;
+  EXPECT_EQ("csv", result.formatted.at(0).first);
+  EXPECT_EQ(0u, csv.find("record,measure,construction,damping,period_sec,psv_in_sec,psa_g,sd_in\n"));
+  EXPECT_NE(std::string::npos, csv.find("\ncosine.AT2,component,,0.05,"));
+  EXPECT_NE(std::string::npos, csv.find("\ncosine.AT2,design-median,newmark-hall,0.05,"));
+  EXPECT_NE(std::string::npos, result.svg.find("data-file=\"design of cosine.AT2"));
+}
+
+TEST(PageRecord, RefusalsNameTheirField) {
+  const struct {
+    const char* bytes_kind;  // "short": a header that promises more
+    const char* unit;
+    const char* step;
+    const char* damping;
+    const char* field;
+  } cases[] = {
+      {"short", "g", "", "0.05", "record"},
+      {"empty", "g", "", "0.05", "record"},
+      {"values", "furlongs", "", "0.05", "record-unit"},
+      {"values", "g", "-0.01", "0.05", "record-step"},
+      {"whole", "g", "", "0,05", "damping"},
+  };
+  for (const auto& c : cases) {
+    PageRecordInput input;
+    input.name = "r.txt";
+    const std::string kind = c.bytes_kind;
+    input.bytes = kind == "short" ? at2_record(50, 60) : kind == "empty" ? "" : kind == "values" ? "0.1 0.2\n0.3\n"
+                                                                                                : at2_record(50, 50);
+    input.record_unit = c.unit;
+    input.step = c.step;
+    input.damping = c.damping;
+    const PageResult result = compute_page_record(input);
+    EXPECT_EQ(PageStatus::Unreadable, result.status) << kind;
+    EXPECT_EQ(c.field, result.field) << kind << ": " << result.reason;
+    EXPECT_FALSE(result.reason.empty());
+  }
 }
 
 }  // namespace

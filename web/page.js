@@ -7,6 +7,9 @@ const peakFields = ['acceleration', 'velocity', 'displacement'];
 // The fields a refusal can be about (the module's names), each with the
 // element marked invalid.
 const markedFields = ['acceleration', 'velocity', 'displacement', 'damping', 'ductility', 'construction'];
+// The record's own fields, marked by its refusals.
+const recordFields = ['record', 'record-unit', 'record-step'];
+const recordInputs = { record: 'record-file', 'record-unit': 'record-unit', 'record-step': 'record-step' };
 // The dialogue's example run: 1 g, 48 in/sec, 36 in, 5 % damping.
 const defaults = {
   units: '1', acceleration: '1', velocity: '48', displacement: '36', damping: '0.05', ductility: '', form: 'tripartite',
@@ -42,6 +45,9 @@ const english = (state) => state.units === '1';
 let downloadUrls = [];
 let pngUrl = null;
 let renders = 0;
+let recordUrls = [];
+// The record file given, { name, bytes }, held in memory only.
+let record = null;
 
 function stateFromAddress() {
   const params = new URLSearchParams(window.location.search);
@@ -269,7 +275,49 @@ function narrowWidth() {
   return plotBoxWidth > 0 && plotBoxWidth < narrowPlot ? plotBoxWidth : 0;
 }
 
-function render(calculate, state, shown) {
+// The record's spectra beside the design spectrum of its peaks, at the
+// page's units, damping ratios, construction and plot form.
+function showRecord(calculate, state) {
+  for (const url of recordUrls) URL.revokeObjectURL(url);
+  recordUrls = [];
+  const result = record === null ? null : calculate.record({
+    units: Number(state.units), name: record.name, bytes: record.bytes, damping: state.damping,
+    construction: state.construction, form: state.form, recordUnit: byId('record-unit').value,
+    step: byId('record-step').value.trim(), narrowWidth: narrowWidth(),
+  });
+  const accepted = result !== null && result.status === Status.accepted;
+  for (const name of recordFields) {
+    const invalid = result !== null && !accepted && result.field === name;
+    const element = byId(recordInputs[name]);
+    if (invalid) element.setAttribute('aria-invalid', 'true');
+    else element.removeAttribute('aria-invalid');
+    byId(`${name}-error`).textContent = invalid ? result.reason : '';
+  }
+  byId('record-section').hidden = !accepted;
+  if (!accepted) {
+    byId('record-plot').innerHTML = '';
+    byId('record-links').innerHTML = '';
+    return;
+  }
+  byId('record-heading').textContent = `Record ${record.name}`;
+  byId('record-plot').innerHTML = result.svg.replace(/^<\?xml[^>]*>\s*/, '');
+  const chosen = constructionNames[state.construction];
+  const link = (text, type, name, description) => {
+    const url = URL.createObjectURL(textBlob(text, type));
+    recordUrls.push(url);
+    return `<li><a href="${url}" download="${escapeHtml(name)}">${escapeHtml(description)}</a></li>`;
+  };
+  byId('record-links').innerHTML = [
+    link(result.csv, 'text/csv', 'quor-record.csv',
+      `quor-record.csv \u2014 the record's spectra and the design spectrum of its peaks as csv (${chosen})`),
+    link(result.json, 'application/json', 'quor-record.json', `quor-record.json \u2014 the same as JSON (${chosen})`),
+    link(result.svg, 'image/svg+xml', 'quor-record.svg', `quor-record.svg \u2014 the record's plot (${chosen})`),
+  ].join('');
+}
+
+// `later` puts off the downloads, which the first result shown does not
+// need, to run after the function given to it.
+function render(calculate, state, shown, later = (job) => job()) {
   renders++;
   showUnits(state);
   const typed = { ...state, units: Number(state.units) };
@@ -282,13 +330,14 @@ function render(calculate, state, shown) {
   const accepted = result.status === Status.accepted;
   // On a narrow screen the page draws its own plot; the download is the
   // figure's own.
-  showDownloads(result, state, accepted && width > 0 ? calculate(typed).svg : null);
+  later(() => showDownloads(result, state, accepted && width > 0 ? calculate(typed).svg : null));
   if (accepted) {
     showPlot(result);
     showCards(result, state);
     // The table is made when it is open, and again when it is opened.
     if (byId('table-details').open) showTable(result, state);
   }
+  showRecord(calculate, state);
   return result;
 }
 
@@ -344,25 +393,56 @@ async function start() {
   const box = byId('plot-section').parentElement;
   plotBoxWidth = Math.floor(box.clientWidth);
   let shown = false;
-  const update = () => {
-    const result = render(calculate, state, shown);
+  const update = (later) => {
+    const result = render(calculate, state, shown, later);
     shown = shown || result.status === Status.accepted;
   };
-  update();
+  // The first result is shown before its downloads are made; the page is
+  // ready once they are.
+  let downloads = null;
+  update((job) => {
+    downloads = job;
+  });
   performance.mark('quor-first-result');
+  setTimeout(() => {
+    downloads();
+    document.body.dataset.ready = 'true';
+  }, 0);
+  // A record file chosen or dropped is read here and kept in memory; it is
+  // sent nowhere.
+  const takeRecord = async (file) => {
+    record = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+    update();
+    document.body.dataset.record = String(Number(document.body.dataset.record ?? 0) + 1);
+  };
+  byId('record-file').addEventListener('change', () => {
+    const file = byId('record-file').files[0];
+    if (file !== undefined) takeRecord(file);
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    const file = event.dataTransfer.files[0];
+    if (file !== undefined) takeRecord(file);
+  });
   byId('table-details').addEventListener('toggle', () => {
     if (byId('table-details').open) update();
   });
-  document.body.dataset.ready = 'true';
   const switchUnits = unitSwitcher(calculate);
   form.addEventListener('input', (event) => {
+    if (event.target.id === 'record-file') return;
     if (event.target.name === 'units') switchUnits(state.units, event.target.value);
     state = stateFromForm();
     window.history.replaceState(null, '', `?${new URLSearchParams(state)}`);
     update();
   });
   form.addEventListener('submit', (event) => event.preventDefault());
-  byId('crlf').addEventListener('change', update);
+  byId('crlf').addEventListener('change', () => update());
   new ResizeObserver(() => {
     const before = narrowWidth();
     plotBoxWidth = Math.floor(box.clientWidth);

@@ -92,6 +92,39 @@ export async function loadCalculator(source) {
       core.quor_release(result);
     }
   };
+  // A record file's spectra beside the design spectrum of its peaks, from
+  // { units, name, bytes (a Uint8Array of the whole file), damping,
+  // construction, form, recordUnit, step, narrowWidth }: { status, reason,
+  // field, svg, csv, json }.
+  calculate.record = (input) => {
+    const texts = [input.name, '', input.damping, input.construction ?? 'newmark-hall', input.form ?? 'tripartite',
+      input.recordUnit ?? 'g', input.step ?? ''];
+    const result = withTexts(core, texts, (args) => {
+      // The file's bytes go in as they are, not as text.
+      const pointer = core.quor_alloc(input.bytes.length);
+      if (pointer === 0) throw new Error('the module is out of memory');
+      try {
+        new Uint8Array(core.memory.buffer, pointer, input.bytes.length).set(input.bytes);
+        args.splice(2, 2, pointer, input.bytes.length);
+        return core.quor_record(input.units, ...args, input.narrowWidth ?? 0);
+      } finally {
+        core.quor_free(pointer);
+      }
+    });
+    if (result === 0) throw new Error('the module is out of memory');
+    try {
+      return {
+        status: core.quor_status(result),
+        reason: textOf(core, result, Part.reason),
+        field: textOf(core, result, Part.field),
+        svg: textOf(core, result, Part.svg),
+        csv: formattedOf(core, result, 'csv'),
+        json: formattedOf(core, result, 'json'),
+      };
+    } finally {
+      core.quor_release(result);
+    }
+  };
   calculate.metricPerEnglish = Object.fromEntries(Object.entries(Quantity)
     .map(([name, quantity]) => [name, core.quor_metric_per_english(quantity)]));
   return calculate;

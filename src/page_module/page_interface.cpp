@@ -8,6 +8,7 @@
 
 #include "core/design.h"
 #include "page_module/page_model.h"
+#include "page_module/page_record.h"
 
 #ifdef __wasm__
 #define QUOR_EXPORT(name) __attribute__((export_name(name)))
@@ -78,6 +79,27 @@ PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint
   input.narrow_width = narrow_width;
   auto* result = new (std::nothrow) PageResult;
   if (result != nullptr) *result = compute_page(input);
+  return result;
+}
+
+QUOR_EXPORT("quor_record")
+PageResult* quor_record(std::int32_t units, const char* name, std::uint32_t name_size, const char* bytes,
+                        std::uint32_t bytes_size, const char* damping, std::uint32_t damping_size,
+                        const char* construction, std::uint32_t construction_size, const char* form,
+                        std::uint32_t form_size, const char* record_unit, std::uint32_t record_unit_size,
+                        const char* step, std::uint32_t step_size, double narrow_width) {
+  quor::PageRecordInput input;
+  input.units = units;
+  input.name = quor::text_at(name, name_size);
+  input.bytes = quor::text_at(bytes, bytes_size);
+  input.damping = quor::text_at(damping, damping_size);
+  if (construction_size > 0) input.construction = quor::text_at(construction, construction_size);
+  if (form_size > 0) input.form = quor::text_at(form, form_size);
+  if (record_unit_size > 0) input.record_unit = quor::text_at(record_unit, record_unit_size);
+  input.step = quor::text_at(step, step_size);
+  input.narrow_width = narrow_width;
+  auto* result = new (std::nothrow) PageResult;
+  if (result != nullptr) *result = quor::compute_page_record(input);
   return result;
 }
 

@@ -43,6 +43,15 @@ quor::PageResult* quor_compute(std::int32_t units, const char* acceleration, std
                          const char* form, std::uint32_t form_size, const char* ductility,
                          std::uint32_t ductility_size, const char* construction, std::uint32_t construction_size,
                          double narrow_width);
+// A record file's spectra beside the design spectrum of its peaks
+// (page_module/page_record.h): its csv and JSON through quor_formatted,
+// its plot as kQuorSvg, a refusal as kQuorReason and kQuorField. Null when
+// the memory for the result cannot be had.
+quor::PageResult* quor_record(std::int32_t units, const char* name, std::uint32_t name_size, const char* bytes,
+                              std::uint32_t bytes_size, const char* damping, std::uint32_t damping_size,
+                              const char* construction, std::uint32_t construction_size, const char* form,
+                              std::uint32_t form_size, const char* record_unit, std::uint32_t record_unit_size,
+                              const char* step, std::uint32_t step_size, double narrow_width);
 // A metric value typed for the quantity is the English one times this
 // (m/sec² per g, m/sec per in/sec, mm per in); 0 for no such quantity.
 double quor_metric_per_english(std::int32_t quantity);

@@ -15,6 +15,7 @@ function required(name) {
 export const siteDir = () => required('QUOR_SITE');
 export const quorBinary = () => required('QUOR_BINARY');
 export const quorSpectrumBinary = () => required('QUOR_SPECTRUM_BINARY');
+export const quorRecordBinary = () => required('QUOR_RECORD_BINARY');
 
 export function scratchFolder(t) {
   const folder = mkdtempSync(join(tmpdir(), 'quor-web-'));

@@ -1,12 +1,14 @@
 // The page in a real headless Chromium: what it shows and what it offers
 // to download, against the native quor on the same answers.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
 import { launchChromium, openPage } from './browser.js';
-import { generatedInputs, printedPeriods, runQuor, runQuorSpectrum, scratchFolder, serveSite } from './helpers.js';
+import { generatedInputs, printedPeriods, quorRecordBinary, runQuor, runQuorSpectrum, scratchFolder, serveSite }
+  from './helpers.js';
 
 const defaults = { units: 1, acceleration: '1', velocity: '48', displacement: '36', damping: '0.05' };
 
@@ -579,6 +581,87 @@ test('the page in Chromium', async (t) => {
     }, png.toString('base64'));
     assert.ok(colours.curve > 2000, 'no curve drawn');
     assert.ok(colours.white > colours.all / 2 && colours.white < colours.all * 0.97, 'not a plot on white');
+    await page.close();
+  });
+
+  // A PEER AT2 record of `count` samples 0.01 s apart, 0.3 g · cos(2πt):
+  // its peaks, 0.3 g, 0.3 g/ω and 2 · 0.3 g/ω², give T1 = 1 s and T2 = 2 s,
+  // which the design spectrum's check takes. `promised` is the count its
+  // header gives.
+  const at2Record = (count, promised = count) => {
+    const values = Array.from({ length: count }, (_, i) => (0.3 * Math.cos(2 * Math.PI * i * 0.01)).toFixed(7));
+    const lines = [];
+    for (let i = 0; i < values.length; i += 5) lines.push(values.slice(i, i + 5).join('  '));
+    return ['PEER NGA STRONG MOTION DATABASE RECORD', 'A cosine of one second, made for the test',
+      'ACCELERATION TIME SERIES IN UNITS OF G', `NPTS=  ${promised}, DT=   .0100 SEC`, ...lines, ''].join('\n');
+  };
+  // quor-record run in the record's folder on its name, as the page names it.
+  const runQuorRecord = (folder, name, args) => spawnSync(quorRecordBinary(), [...args, name],
+    { cwd: folder, encoding: 'latin1' });
+  const recordCsv = async (page) => (await linkBytes(page, 'quor-record.csv')).toString('latin1');
+  const recordShown = (page, count) => page.waitForSelector(`body[data-record="${count}"]`);
+
+  await t.test('a record file chosen: its spectra and the design spectrum of its peaks, quor-record\'s csv, ' +
+    'nothing sent', async (t) => {
+    const folder = scratchFolder(t);
+    writeFileSync(join(folder, 'cosine.AT2'), at2Record(1000));
+    const page = await openPage(browser, site.url);
+    site.requests.length = 0;
+    const sent = [];
+    page.on('request', (request) => {
+      if (!request.url().startsWith('blob:') && !request.url().startsWith('data:')) sent.push(request.url());
+    });
+    await page.setOfflineMode(true);
+    await (await page.$('#record-file')).uploadFile(join(folder, 'cosine.AT2'));
+    await recordShown(page, 1);
+    const native = runQuorRecord(folder, 'cosine.AT2', ['--design', '-z', '0.05', '--construction', 'newmark-hall',
+      '-f', 'csv']);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(await recordCsv(page), native.stdout);
+    const curves = await page.$$eval('#record-plot svg path.curve', (paths) => paths.map((p) => p.dataset.file));
+    assert.ok(curves.some((file) => file.startsWith('cosine.AT2')), curves.join());
+    assert.ok(curves.some((file) => file.startsWith('design of cosine.AT2')), curves.join());
+    // The page's damping ratios and construction: quor-record's -z and
+    // --construction.
+    await typeInto(page, '#damping', '0.05,0.02');
+    await page.click('input[name="construction"][value="velocity-factor"]');
+    const both = runQuorRecord(folder, 'cosine.AT2', ['--design', '-z', '0.05,0.02', '--construction',
+      'velocity-factor', '-f', 'csv']);
+    assert.equal(await recordCsv(page), both.stdout);
+    await page.click('input[name="units"][value="2"]');
+    const metric = runQuorRecord(folder, 'cosine.AT2', ['--design', '-z', '0.05,0.02', '--construction',
+      'velocity-factor', '--units', 'metric', '-f', 'csv']);
+    assert.equal(await recordCsv(page), metric.stdout);
+    assert.deepEqual([sent, site.requests], [[], []]);
+    await page.close();
+  });
+
+  await t.test('a record file dropped on the page, and one refused with quor-record\'s reason', async (t) => {
+    const page = await openPage(browser, site.url);
+    const drop = (name, text) => page.evaluate((fileName, bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], fileName));
+      document.getElementById('plot').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+        cancelable: true }));
+    }, name, text);
+    await drop('dropped.AT2', at2Record(600));
+    await recordShown(page, 1);
+    const folder = scratchFolder(t);
+    writeFileSync(join(folder, 'dropped.AT2'), at2Record(600));
+    assert.equal(await recordCsv(page), runQuorRecord(folder, 'dropped.AT2', ['--design', '-f', 'csv']).stdout);
+    // A header that promises more samples than the file holds.
+    writeFileSync(join(folder, 'short.AT2'), at2Record(600, 700));
+    const native = runQuorRecord(folder, 'short.AT2', ['--design', '-f', 'csv']);
+    assert.notEqual(native.status, 0);
+    await drop('short.AT2', at2Record(600, 700));
+    await recordShown(page, 2);
+    const refused = await page.evaluate(() => ({
+      error: document.getElementById('record-error').textContent,
+      invalid: document.getElementById('record-file').getAttribute('aria-invalid'),
+      hidden: document.getElementById('record-section').hidden,
+    }));
+    assert.ok(refused.error !== '' && native.stderr.includes(refused.error), `${refused.error} / ${native.stderr}`);
+    assert.deepEqual([refused.invalid, refused.hidden], ['true', true]);
     await page.close();
   });
 
