@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <numeric>
 
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
@@ -96,10 +95,12 @@ class CsvWriter : public SpectrumWriter {
     elastic_.clear();
     yield_.clear();
     for (const Curve& curve : spectrum.curves) (curve.kind == CurveKind::Yield ? yield_ : elastic_).push_back(&curve);
+    const std::size_t per_curve = yield_columns().size();
+    yield_texts_.resize(yield_.size() * per_curve);
     for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
       out += key;
       append_row(out, spectrum, i);
-      for (const Curve* curve : yield_) append_yield(out, spectrum, *curve, i);
+      for (std::size_t y = 0; y < yield_.size(); ++y) append_yield(out, spectrum, *yield_[y], i, &yield_texts_[y * per_curve]);
       out += '\n';
     }
   }
@@ -153,9 +154,11 @@ class CsvWriter : public SpectrumWriter {
 
   // Writes ",first,second,..." of one quantity of the elastic curves. A
   // curve that is the very number of the first (every row of the ground
-  // motion's own bands) copies its text instead of formatting it again:
+  // motion's own bands) copies its text instead of formatting it again,
+  // and so does a column whose number is the row's above (a plateau):
   // formatting is most of a large table's time.
-  char* write_quantity(char* at, const Spectrum& spectrum, Quantity quantity, std::size_t row) const {
+  char* write_quantity(char* at, const Spectrum& spectrum, Quantity quantity, std::size_t row,
+                       ShortestText* column) const {
     const char* first_text = nullptr;
     std::size_t first_length = 0;
     double first = 0;
@@ -168,7 +171,7 @@ class CsvWriter : public SpectrumWriter {
         continue;
       }
       const char* const text = at;
-      at = write_shortest(at, value);
+      at = write_shortest(at, value, column[c]);
       if (c == 0) {
         first = value;
         first_text = text;
@@ -179,22 +182,33 @@ class CsvWriter : public SpectrumWriter {
   }
 
   // The period, then psv, psa and sd of each elastic curve, built in a
-  // buffer and appended once.
+  // buffer and appended once. The periods recur in every spectrum of a
+  // run: each row keeps its period's text.
   void append_row(std::string& out, const Spectrum& spectrum, std::size_t row) {
     const Columns<Column> quantities = columns();
     line_.resize((quantities.size() * elastic_.size() + 1) * (kLongestShortest + 1) + 1);
+    if (period_texts_.size() <= row) period_texts_.resize(row + 1);
+    column_texts_.resize(quantities.size() * elastic_.size());
     char* const begin = line_.data();
-    char* at = write_shortest(begin, spectrum.periods[row]);
-    at = std::accumulate(quantities.begin(), quantities.end(), at, [&](char* to, const Column& column) {
-      return write_quantity(to, spectrum, column.quantity, row);
-    });
+    char* at = write_shortest(begin, spectrum.periods[row], period_texts_[row]);
+    ShortestText* column = column_texts_.data();
+    for (const Column& quantity : quantities) {
+      at = write_quantity(at, spectrum, quantity.quantity, row, column);
+      column += elastic_.size();
+    }
     out.append(begin, static_cast<std::size_t>(at - begin));
   }
 
   // Ry, then the yield pseudo-velocity, pseudo-acceleration and deformation,
   // and the peak deformation μ·Dy.
-  void append_yield(std::string& out, const Spectrum& spectrum, const Curve& curve, std::size_t row) const {
-    for (const YieldColumn& column : yield_columns()) append_number(out, yield_field(spectrum, curve, column.field, row));
+  // Each column keeps its text from the row above, as the elastic ones do.
+  void append_yield(std::string& out, const Spectrum& spectrum, const Curve& curve, std::size_t row,
+                    ShortestText* column) const {
+    char field[kLongestShortest + 1] = {','};
+    for (const YieldColumn& yield : yield_columns()) {
+      const char* const end = write_shortest(field + 1, yield_field(spectrum, curve, yield.field, row), *column++);
+      out.append(field, static_cast<std::size_t>(end - field));
+    }
   }
 
   Columns<Column> columns() const {
@@ -211,6 +225,9 @@ class CsvWriter : public SpectrumWriter {
   bool header_written_ = false;
   std::vector<const Curve*> elastic_, yield_;
   std::vector<char> line_;
+  std::vector<ShortestText> period_texts_;  // of each row's period, the last written
+  std::vector<ShortestText> column_texts_;  // of each elastic column, the row above
+  std::vector<ShortestText> yield_texts_;   // of each yield column, the row above
 };
 
 }  // namespace
