@@ -26,7 +26,10 @@ char* write_shortest(char* at, double value, ShortestText& last) {
     last.bits = bits;
     last.length = static_cast<std::size_t>(write_shortest(last.text, value) - last.text);
   }
-  return std::copy(last.text, last.text + last.length, at);
+  // The whole buffer, which the caller's holds: a copy of a fixed size is
+  // a few moves, where one of the text's own length is a call.
+  std::memcpy(at, last.text, kLongestShortest);
+  return at + last.length;
 }
 
 void append_shortest(std::string& out, double value) {
