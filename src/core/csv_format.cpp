@@ -1,8 +1,10 @@
 #include "core/csv_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
@@ -95,13 +97,19 @@ class CsvWriter : public SpectrumWriter {
     elastic_.clear();
     yield_.clear();
     for (const Curve& curve : spectrum.curves) (curve.kind == CurveKind::Yield ? yield_ : elastic_).push_back(&curve);
-    const std::size_t per_curve = yield_columns().size();
-    yield_texts_.resize(yield_.size() * per_curve);
+    // Each line is built whole in one of two buffers, in turn, so that the
+    // line above stays intact while the next is built, and appended once.
+    const std::size_t fields =
+        1 + columns().size() * elastic_.size() + yield_columns().size() * yield_.size();
+    for (std::vector<char>& line : lines_) line.resize(key.size() + (fields + 1) * (kLongestShortest + 1));
+    above_.assign(fields, RowAbove{});
+    if (period_texts_.size() < spectrum.periods.size()) period_texts_.resize(spectrum.periods.size());
     for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
-      out += key;
-      append_row(out, spectrum, i);
-      for (std::size_t y = 0; y < yield_.size(); ++y) append_yield(out, spectrum, *yield_[y], i, &yield_texts_[y * per_curve]);
-      out += '\n';
+      char* const begin = lines_[i % 2].data();
+      char* at = std::copy(key.begin(), key.end(), begin);
+      at = write_row(at, spectrum, i);
+      *at++ = '\n';
+      out.append(begin, static_cast<std::size_t>(at - begin));
     }
   }
 
@@ -152,13 +160,37 @@ class CsvWriter : public SpectrumWriter {
     header_written_ = true;
   }
 
+  // A column's text in the line above, and the bits it is the text of.
+  struct RowAbove {
+    std::uint64_t bits = 0;
+    const char* text = nullptr;  // none yet
+    std::size_t length = 0;
+  };
+
+  // Writes the value at `at`: the text of the line above when the value
+  // has its bits (a plateau), else formatted; `above` then names this
+  // line's text. Every field has room for kLongestShortest characters, so
+  // the copy is of that fixed size, a few moves.
+  static char* write_column(char* at, double value, RowAbove& above) {
+    const std::uint64_t bits = bits_of(value);
+    char* end = nullptr;
+    if (above.text != nullptr && bits == above.bits) {
+      std::memcpy(at, above.text, kLongestShortest);
+      end = at + above.length;
+    } else {
+      end = write_shortest(at, value);
+    }
+    above = RowAbove{bits, at, static_cast<std::size_t>(end - at)};
+    return end;
+  }
+
   // Writes ",first,second,..." of one quantity of the elastic curves. A
   // curve that is the very number of the first (every row of the ground
   // motion's own bands) copies its text instead of formatting it again,
-  // and so does a column whose number is the row's above (a plateau):
-  // formatting is most of a large table's time.
+  // and so does a column whose number is the line's above: formatting is
+  // most of a large table's time.
   char* write_quantity(char* at, const Spectrum& spectrum, Quantity quantity, std::size_t row,
-                       ShortestText* column) const {
+                       RowAbove* above) const {
     const char* first_text = nullptr;
     std::size_t first_length = 0;
     double first = 0;
@@ -166,12 +198,13 @@ class CsvWriter : public SpectrumWriter {
       const double value = quantity_of(spectrum, *elastic_[c], quantity, row);
       *at++ = ',';
       if (c > 0 && bits_of(value) == bits_of(first)) {
-        std::memcpy(at, first_text, first_length);
+        std::memmove(at, first_text, kLongestShortest);
+        above[c] = RowAbove{bits_of(value), at, first_length};
         at += first_length;
         continue;
       }
       const char* const text = at;
-      at = write_shortest(at, value, column[c]);
+      at = write_column(at, value, above[c]);
       if (c == 0) {
         first = value;
         first_text = text;
@@ -181,34 +214,23 @@ class CsvWriter : public SpectrumWriter {
     return at;
   }
 
-  // The period, then psv, psa and sd of each elastic curve, built in a
-  // buffer and appended once. The periods recur in every spectrum of a
-  // run: each row keeps its period's text.
-  void append_row(std::string& out, const Spectrum& spectrum, std::size_t row) {
-    const Columns<Column> quantities = columns();
-    line_.resize((quantities.size() * elastic_.size() + 1) * (kLongestShortest + 1) + 1);
-    if (period_texts_.size() <= row) period_texts_.resize(row + 1);
-    column_texts_.resize(quantities.size() * elastic_.size());
-    char* const begin = line_.data();
-    char* at = write_shortest(begin, spectrum.periods[row], period_texts_[row]);
-    ShortestText* column = column_texts_.data();
-    for (const Column& quantity : quantities) {
-      at = write_quantity(at, spectrum, quantity.quantity, row, column);
-      column += elastic_.size();
+  // The period, then psv, psa and sd of each elastic curve, then each
+  // yield curve's columns. The periods recur in every spectrum of a run:
+  // each row keeps its period's text.
+  char* write_row(char* at, const Spectrum& spectrum, std::size_t row) {
+    at = write_shortest(at, spectrum.periods[row], period_texts_[row]);
+    RowAbove* above = above_.data();
+    for (const Column& quantity : columns()) {
+      at = write_quantity(at, spectrum, quantity.quantity, row, above);
+      above += elastic_.size();
     }
-    out.append(begin, static_cast<std::size_t>(at - begin));
-  }
-
-  // Ry, then the yield pseudo-velocity, pseudo-acceleration and deformation,
-  // and the peak deformation μ·Dy.
-  // Each column keeps its text from the row above, as the elastic ones do.
-  void append_yield(std::string& out, const Spectrum& spectrum, const Curve& curve, std::size_t row,
-                    ShortestText* column) const {
-    char field[kLongestShortest + 1] = {','};
-    for (const YieldColumn& yield : yield_columns()) {
-      const char* const end = write_shortest(field + 1, yield_field(spectrum, curve, yield.field, row), *column++);
-      out.append(field, static_cast<std::size_t>(end - field));
+    for (const Curve* curve : yield_) {
+      for (const YieldColumn& yield : yield_columns()) {
+        *at++ = ',';
+        at = write_column(at, yield_field(spectrum, *curve, yield.field, row), *above++);
+      }
     }
+    return at;
   }
 
   Columns<Column> columns() const {
@@ -224,10 +246,9 @@ class CsvWriter : public SpectrumWriter {
   FormatSettings settings_;
   bool header_written_ = false;
   std::vector<const Curve*> elastic_, yield_;
-  std::vector<char> line_;
+  std::vector<char> lines_[2];
   std::vector<ShortestText> period_texts_;  // of each row's period, the last written
-  std::vector<ShortestText> column_texts_;  // of each elastic column, the row above
-  std::vector<ShortestText> yield_texts_;   // of each yield column, the row above
+  std::vector<RowAbove> above_;             // of each column after the period
 };
 
 }  // namespace
