@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,47 @@ TEST(InOrder, ARefusedTakeEndsTheRun) {
     EXPECT_EQ(kStop, taken);
     EXPECT_LE(made, kStop + threads * kItemsInFlightPerThread);
   }
+}
+
+// A worker that runs out of memory ends the run with std::bad_alloc on
+// the calling thread, as the work would on one thread, and nothing from
+// that item on is taken.
+TEST(InOrder, AWorkerOutOfMemoryIsTheCallersBadAlloc) {
+  constexpr std::size_t kFailing = 5;
+  for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
+    SCOPED_TRACE(threads);
+    std::size_t made = 0, taken = 0;
+    bool in_order = true;
+    EXPECT_THROW((run_in_order<std::size_t, std::size_t>(
+                     threads, [&](std::size_t& item) { return made < kItems && (item = made++, true); },
+                     [](std::size_t, const std::size_t& item, std::size_t& result) {
+                       if (item == kFailing) throw std::bad_alloc();
+                       result = item;
+                     },
+                     [&](const std::size_t&, const std::size_t& result) {
+                       in_order = in_order && result == taken++;
+                       return true;
+                     })),
+                 std::bad_alloc);
+    EXPECT_TRUE(in_order);
+    EXPECT_LE(taken, kFailing);
+  }
+}
+
+// The calling thread's own part running out of memory leaves no thread
+// behind: the workers finish and are joined, and the exception goes on.
+TEST(InOrder, TheCallersOwnBadAllocStopsTheWorkers) {
+  std::size_t made = 0;
+  EXPECT_THROW((run_in_order<std::size_t, std::size_t>(
+                   4,
+                   [&](std::size_t& item) {
+                     if (made == kItems / 2) throw std::bad_alloc();
+                     return item = made++, true;
+                   },
+                   [](std::size_t, const std::size_t& item, std::size_t& result) { result = item; },
+                   [](const std::size_t&, const std::size_t&) { return true; })),
+               std::bad_alloc);
+  EXPECT_EQ(kItems / 2, made);
 }
 
 }  // namespace

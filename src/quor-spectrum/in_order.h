@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -37,7 +38,31 @@ struct InOrderRing {
   std::condition_variable work_made, work_done;
   std::size_t made = 0, claimed = 0;
   bool ending = false;
+  bool out_of_memory = false;  // a worker's work ran out of memory
   Slot& slot(std::size_t sequence) { return slots[sequence % slots.size()]; }
+};
+
+// The workers of a ring, told to end and joined when the run ends, or
+// when the calling thread's own part throws (they finish what they
+// claimed first).
+template <typename Ring>
+struct InOrderPool {
+  explicit InOrderPool(Ring& ring) : ring(ring) {}
+  InOrderPool(const InOrderPool&) = delete;
+  InOrderPool& operator=(const InOrderPool&) = delete;
+  ~InOrderPool() { stop(); }
+  void stop() {
+    {
+      const std::lock_guard<std::mutex> lock(ring.mutex);
+      ring.ending = true;
+    }
+    ring.work_made.notify_all();
+    for (std::thread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+  Ring& ring;
+  std::vector<std::thread> threads;
 };
 
 // A worker's loop: the oldest unclaimed item, worked on outside the lock.
@@ -49,9 +74,15 @@ void work_in_order(Ring& ring, std::size_t worker, Work& work) {
     if (ring.claimed == ring.made) return;
     auto& slot = ring.slot(ring.claimed++);
     lock.unlock();
-    work(worker, slot.item, slot.result);
+    bool failed = false;
+    try {
+      work(worker, slot.item, slot.result);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
     lock.lock();
     slot.done = true;
+    ring.out_of_memory = ring.out_of_memory || failed;
     ring.work_done.notify_all();
   }
 }
@@ -74,22 +105,24 @@ bool run_on_one_thread(Next& next, Work& work, Take& take) {
 // the order next made them. Once take returns false no more items are
 // made, the ones in flight are finished and dropped, and the run returns
 // false. With one thread everything runs on the calling thread, as it
-// does when the system starts no thread.
+// does when the system starts no thread. A worker that runs out of memory
+// ends the run as the calling thread would: std::bad_alloc, thrown on the
+// calling thread once every worker has stopped.
 template <typename Item, typename Result, typename Next, typename Work, typename Take>
 bool run_in_order(std::size_t threads, Next next, Work work, Take take) {
   if (threads <= 1) return run_on_one_thread<Item, Result>(next, work, take);
   InOrderRing<Item, Result> ring(threads * kItemsInFlightPerThread);
   // A system that cannot start another thread leaves the run with the
   // threads it has, or on the calling thread alone.
-  std::vector<std::thread> pool;
+  InOrderPool<InOrderRing<Item, Result>> pool(ring);
   for (std::size_t w = 0; w < threads; ++w) {
     try {
-      pool.emplace_back([&ring, &work, w] { work_in_order(ring, w, work); });
+      pool.threads.emplace_back([&ring, &work, w] { work_in_order(ring, w, work); });
     } catch (const std::system_error&) {
       break;
     }
   }
-  if (pool.empty()) return run_on_one_thread<Item, Result>(next, work, take);
+  if (pool.threads.empty()) return run_on_one_thread<Item, Result>(next, work, take);
   bool more = true, taking = true;
   for (std::size_t taken = 0;; ++taken) {
     // Fill every free slot; only this thread changes `made`, so it may
@@ -105,18 +138,17 @@ bool run_in_order(std::size_t threads, Next next, Work work, Take take) {
     }
     if (taken == ring.made) break;
     auto& slot = ring.slot(taken);
+    bool failed = false;
     {
       std::unique_lock<std::mutex> lock(ring.mutex);
       ring.work_done.wait(lock, [&] { return slot.done; });
+      failed = ring.out_of_memory;
     }
-    taking = taking && take(slot.item, slot.result);
+    taking = taking && !failed && take(slot.item, slot.result);
   }
-  {
-    const std::lock_guard<std::mutex> lock(ring.mutex);
-    ring.ending = true;
-  }
-  ring.work_made.notify_all();
-  for (std::thread& thread : pool) thread.join();
+  pool.stop();
+  // As on one thread: the caller's handler of a short memory reports it.
+  if (ring.out_of_memory) throw std::bad_alloc();
   return taking;
 }
 
