@@ -13,16 +13,27 @@ namespace quor {
 double per_sec2_per_g(UnitSystem units);
 // What one unit of an output's pseudo-acceleration is in the run's length
 // per sec²: 1 g (386 in/sec²) in English runs, 1 m/sec² in metric ones.
-double per_sec2_per_output_unit(UnitSystem units);
+inline double per_sec2_per_output_unit(UnitSystem units) {
+  return units == UnitSystem::English ? kInchesPerSecondSquaredPerG : 1;
+}
 
-// (psv · 2π) / T, then ÷ 386 for g, so that a typed 1 g comes back as 1
-// at short periods.
-double pseudo_acceleration(UnitSystem units, double psv, double period);
+// These are defined here, products before the divisions that follow them
+// as for the model, so that a table's every cell does not pay a call.
+
 // (psv · 2π) / T in the run's length per sec² (in/sec² or m/sec²), the
 // unit of an analysis model.
-double pseudo_acceleration_per_sec2(double psv, double period);
+inline double pseudo_acceleration_per_sec2(double psv, double period) { return (psv * kTwoPi) / period; }
+// (psv · 2π) / T, then ÷ 386 for g, so that a typed 1 g comes back as 1
+// at short periods. Dividing by 1 leaves a metric value as it is, to the
+// bit.
+inline double pseudo_acceleration(UnitSystem units, double psv, double period) {
+  return pseudo_acceleration_per_sec2(psv, period) / per_sec2_per_output_unit(units);
+}
 // (psv · T) / 2π, then × 1000 for mm.
-double deformation(UnitSystem units, double psv, double period);
+inline double deformation(UnitSystem units, double psv, double period) {
+  const double sd = (psv * period) / kTwoPi;
+  return units == UnitSystem::English ? sd : sd * kMillimetresPerMetre;
+}
 
 }  // namespace quor
 
