@@ -1,13 +1,12 @@
 // Work done on several threads and handed back in the order it was asked
 // for, so that a run on many cores writes what a run on one writes, byte
 // for byte. The calling thread makes every item and takes every result;
-// the workers only turn items into results. At most `window` items are in
-// flight at once, made and not yet taken, so that memory stays bounded
-// whatever the number of items.
+// the workers only turn items into results. At most a few items per
+// thread are in flight at once, made and not yet taken, so that memory
+// stays bounded whatever the number of items.
 #ifndef QUOR_QUOR_SPECTRUM_IN_ORDER_H_
 #define QUOR_QUOR_SPECTRUM_IN_ORDER_H_
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
