@@ -273,7 +273,8 @@ std::vector<LegendEntry> legend_entries(const std::vector<SpectrumTable>& tables
   for (const DrawnCurve& kind : kKinds) {
     const bool held = std::any_of(tables.begin(), tables.end(),
                                   [&](const SpectrumTable& t) { return find_table_curve(t, kind.name) != nullptr; });
-    if (!chosen(o, kind) || (is_elastic(kind) && !held)) continue;
+    // A kind no table holds (a record's spectrum has no ground motion) has no key.
+    if (!chosen(o, kind) || !held) continue;
     const bool common = shared && is_ground(kind);
     entries.push_back({common ? std::string("common ") + kind.label : kind.label, "legend-key",
                        common ? kSharedGround : kKeyColour, kind.dash, kind.width});
