@@ -1,6 +1,8 @@
 #include "record/record_report.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "core/shortest_number.h"
@@ -152,10 +154,9 @@ double record_duration(const RecordedMotion& motion) {
 std::vector<double> record_periods(const RecordSettings& settings, const RecordedMotion& motion) {
   if (!settings.periods.empty()) return settings.periods;
   const double longest = settings.max_period > 0 ? settings.max_period : record_duration(motion);
+  const auto grid = spectrum_periods();
   std::vector<double> periods;
-  for (const double period : spectrum_periods()) {
-    if (period <= longest) periods.push_back(period);
-  }
+  std::copy_if(grid.begin(), grid.end(), std::back_inserter(periods), [&](double period) { return period <= longest; });
   return periods;
 }
 
@@ -234,7 +235,8 @@ RecordReport record_report(const std::string& name, const RecordedMotion& motion
     if (!settings.ductilities.empty()) {
       std::vector<std::vector<double>> design;
       const SpectrumRequest request = design_request(report.peaks, settings, report.periods, settings.dampings[d]);
-      for (const double mu : settings.ductilities) design.push_back(design_reductions(request, settings.units, mu));
+      std::transform(settings.ductilities.begin(), settings.ductilities.end(), std::back_inserter(design),
+                     [&](double mu) { return design_reductions(request, settings.units, mu); });
       add_ductility(report.curves.back(), inelastic, d, factors, design);
     }
     if (settings.design) add_design(report, settings, settings.dampings[d]);
