@@ -34,6 +34,8 @@
 #include "core/spectrum_formats.h"
 #include "core/spectrum_plan.h"
 #include "core/spectrum_values.h"
+#include "python/module_support.h"
+#include "python/record_functions.h"
 
 namespace py = pybind11;
 
@@ -107,10 +109,6 @@ class OneSite : public SiteSource {
   bool given_ = false;
 };
 
-[[noreturn]] void refuse(const std::string& message) { throw py::value_error(message); }
-
-std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
-
 UnitSystem read_units(const std::string& units) {
   if (units == kEnglish) return UnitSystem::English;
   if (units == kMetric) return UnitSystem::Metric;
@@ -122,18 +120,6 @@ Construction read_construction(const std::string& name) {
   if (construction_named(name, construction)) return construction;
   refuse(std::string("construction must be ") + construction_name(Construction::NewmarkHall) + " or " +
          construction_name(Construction::VelocityFactor) + ", not " + quoted(name));
-}
-
-// The numbers as the text of a list option, each in its shortest form
-// (which reads back as the same double), so that the plan's reader refuses
-// them with quor-spectrum's words.
-std::string list_text(const std::vector<double>& values) {
-  std::string text;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) text += ',';
-    append_shortest(text, values[i]);
-  }
-  return text;
 }
 
 // "site A: ", "site at index 3: ", or nothing for one site of no place.
@@ -373,15 +359,6 @@ void compute_plan(const PlanSettings& settings, const std::vector<SiteLine>& sit
   }
 }
 
-// A vector handed to numpy, which frees it with the array.
-template <typename T>
-py::array_t<T> owned_vector(std::vector<T>&& values) {
-  auto* held = new std::vector<T>(std::move(values));
-  py::capsule owner(held, [](void* p) { delete static_cast<std::vector<T>*>(p); });
-  return py::array_t<T>({static_cast<py::ssize_t>(held->size())}, {static_cast<py::ssize_t>(sizeof(T))},
-                        held->data(), owner);
-}
-
 py::array_t<double> owned_block(Block& block, std::size_t spectra, std::size_t periods) {
   double* data = block.values.release();
   py::capsule owner(data, [](void* p) { std::free(p); });
@@ -458,4 +435,5 @@ PYBIND11_MODULE(_quor, module) {
              py::arg("displacement"), py::arg("names"), py::arg("named"), py::arg("one_site"), py::arg("dampings"),
              py::arg("ductilities"), py::arg("inelastic"), py::arg("units"), py::arg("construction"),
              "Every spectrum of the plan as numpy arrays; ValueError with quor-spectrum's words for bad input.");
+  quor::add_record_functions(module);
 }
