@@ -9,6 +9,7 @@ quor is imported from PYTHONPATH (the build's python/ folder, or an
 installed one)."""
 
 import math
+import os
 import random
 import sys
 import threading
@@ -352,3 +353,19 @@ def test_the_gil_is_released_inside_record_spectra():
     # no step.
     text = b"x" * (64 << 20)
     assert counter_steps_inside(lambda: text.count(b"y"), 100000) == 0
+
+
+def test_the_documented_example_runs(tmp_path, monkeypatch, capsys):
+    """docs/python.md's record example, run as a reader would: 3000 samples
+    at 0.01 s last 29.99 s, so the grid keeps 0.01 x 2^(k/12) for k up to
+    12 log2(2999) = 138.6, 139 periods."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "docs", "python.md")) as f:
+        text = f.read()
+    example = text.split("## Record spectra", 1)[1].split("```python\n", 1)[1].split("```", 1)[0]
+    monkeypatch.chdir(tmp_path)
+    exec(compile(example, "docs/python.md", "exec"), {})
+    printed = capsys.readouterr().out.splitlines()
+    assert printed[0] == "(2, 139)"
+    assert printed[1].startswith("above the design median from ")
+    assert printed[2] == "(1, 139, 2)"
