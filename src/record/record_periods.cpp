@@ -7,14 +7,18 @@
 
 namespace quor {
 
-double record_duration(const RecordedMotion& motion) {
+namespace {
+
+double duration_of(const RecordedMotion& motion) {
   if (motion.acceleration.empty()) return 0;
   return static_cast<double>(motion.acceleration.size() - 1) * motion.step;
 }
 
+}  // namespace
+
 bool default_record_periods(const RecordedMotion& motion, std::vector<double>& periods, std::string& error) {
   periods.clear();
-  const double duration = record_duration(motion);
+  const double duration = duration_of(motion);
   const std::array<double, kSpectrumRows> grid = spectrum_periods();
   for (const double period : grid) {
     if (period <= duration) periods.push_back(period);

@@ -17,12 +17,10 @@
 
 namespace quor {
 
-// (samples - 1) * step: the time of the last sample; 0 without samples.
-double record_duration(const RecordedMotion& motion);
-
-// The grid's periods at or below the record's duration, ascending. False,
-// with the reason, for a record that lasts less than the grid's first
-// period.
+// The grid's periods at or below the record's duration, (samples - 1) x
+// step, ascending: the periods quor-record takes without --periods or
+// --max-period. False, with the reason, for a record that lasts less than
+// the grid's first period.
 bool default_record_periods(const RecordedMotion& motion, std::vector<double>& periods, std::string& error);
 
 }  // namespace quor
