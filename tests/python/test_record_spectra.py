@@ -369,3 +369,53 @@ def test_the_documented_example_runs(tmp_path, monkeypatch, capsys):
     assert printed[0] == "(2, 139)"
     assert printed[1].startswith("above the design median from ")
     assert printed[2] == "(1, 139, 2)"
+
+
+QUOR_RECORD = os.environ.get("QUOR_RECORD")
+
+
+def record_csv(arguments):
+    """quor-record's csv rows of the component spectra, as dictionaries."""
+    import csv
+    import io
+    import subprocess
+
+    done = subprocess.run([QUOR_RECORD] + arguments + ["-f", "csv"], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    return [row for row in csv.DictReader(io.StringIO(done.stdout, newline="")) if row["measure"] == "component"]
+
+
+@pytest.mark.skipif(QUOR_RECORD is None, reason="QUOR_RECORD names no quor-record binary")
+@pytest.mark.parametrize("units, periods", [("g", None), ("cm/s2", [0, 0.05, 0.3, 2.0])])
+def test_record_spectra_are_quor_record_csv_bit_for_bit(tmp_path, units, periods):
+    step, dampings = 0.01, [0.02, 0.05]
+    a = made_up_record(8, 1200, scale=1.0 if units == "g" else 300.0)
+    path = tmp_path / "made_up.txt"
+    path.write_text("\n".join(repr(float(v)) for v in a) + "\n")
+    arguments = [str(path), "--dt", repr(step), "--record-units", units, "-z", "0.02,0.05"]
+    if periods is not None:
+        arguments += ["--periods", ",".join(repr(p) for p in periods)]
+    rows = record_csv(arguments)
+    psa = quor.record_spectra(a, step, periods=periods, damping=dampings, units=units)
+    grid = quor.record_periods(a, step) if periods is None else np.array(periods, dtype=np.float64)
+    assert len(rows) == psa.size
+    # The csv's rows: each damping ratio, then each period.
+    assert [float(r["damping"]) for r in rows] == list(np.repeat(dampings, len(grid)))
+    assert np.array_equal(np.array([float(r["period_sec"]) for r in rows]), np.tile(grid, len(dampings)))
+    wanted = np.array([float(r["psa_g"]) for r in rows])
+    assert np.array_equal(wanted.view(np.uint64), psa.reshape(-1).view(np.uint64))
+
+
+@pytest.mark.skipif(QUOR_RECORD is None, reason="QUOR_RECORD names no quor-record binary")
+def test_ductility_spectra_are_quor_record_csv_bit_for_bit(tmp_path):
+    step, periods, ductilities = 0.01, [0, 0.5, 1.0], [2, 4]
+    a = made_up_record(9, 300, scale=1.0)
+    path = tmp_path / "made_up.txt"
+    path.write_text("\n".join(repr(float(v)) for v in a) + "\n")
+    rows = record_csv([str(path), "--dt", repr(step), "-m", "2,4", "--periods", "0,0.5,1"])
+    d = quor.ductility_spectra(a, step, ductilities, periods=periods)
+    assert len(rows) == d.reduction.size
+    for row in rows:
+        j, m = periods.index(float(row["period_sec"])), ductilities.index(float(row["ductility"]))
+        assert float(row["ry"]) == d.reduction[0, j, m]
+        assert float(row["psa_y_g"]) == d.yield_psa_g[0, j, m]
