@@ -188,6 +188,36 @@ def test_read_at2_refusals_name_the_file_and_line(tmp_path, body, line, words):
     assert str(refused.value) == "%s line %d: %s" % (path, line, words)
 
 
+def test_read_at2_of_mangled_files_reads_or_refuses(tmp_path):
+    """A valid file with random bytes changed, cut or repeated, from a fixed
+    seed: each is read or refused with a ValueError naming it."""
+    r = random.Random(20270104)
+    good = (AT2_HEADER + "NPTS=    6, DT=   .0100 SEC\n .1 -.2 .3\n-.4 .5 -.6\n").encode()
+    outcomes = {"read": 0, "refused": 0}
+    path = tmp_path / "mangled.AT2"
+    for _ in range(300):
+        data = bytearray(good)
+        for _ in range(r.randint(1, 4)):
+            at = r.randrange(len(data))
+            change = r.random()
+            if change < 0.4:
+                data[at] = r.choice(b"0123456789.-+eE ,\t\r\n\x00\xff#N")
+            elif change < 0.7:
+                del data[at:at + r.randint(1, 8)]
+            else:
+                data[at:at] = data[r.randrange(len(data)):][:r.randint(1, 12)]
+        path.write_bytes(bytes(data))
+        try:
+            accels, step = quor.read_at2(path)
+        except ValueError as error:
+            assert str(error).startswith(str(path)), error
+            outcomes["refused"] += 1
+            continue
+        assert np.isfinite(accels).all() and step > 0 and len(accels) > 0
+        outcomes["read"] += 1
+    assert min(outcomes.values()) > 0, outcomes
+
+
 def test_read_at2_of_no_file(tmp_path):
     with pytest.raises(ValueError, match=r"missing\.AT2: cannot be opened: No such file or directory"):
         quor.read_at2(tmp_path / "missing.AT2")
