@@ -241,7 +241,9 @@ int expected_status(const PlotRun& run) {
   if (!run.units_valid) return 2;
   // An input's name ends in .txt or .N, the extension of no image: as the
   // output it is refused with the command line, before anything is read.
-  if (run.output_is_input) return 2;
+  // A name that is only ".N" is a dot file with no extension at all: it
+  // is drawn as SVG, so it is refused as one of the inputs.
+  if (run.output_is_input) return run.output.rfind('.') == 0 ? 1 : 2;
   for (const std::string& content : run.contents) {
     if (!valid_spectrum(content)) return 1;
   }
