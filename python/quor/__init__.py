@@ -239,7 +239,10 @@ def _record(name, value):
 def _number(name, value):
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
         raise TypeError("%s must be a number, not %s" % (name, type(value).__name__))
-    return float(value)
+    try:
+        return float(value)
+    except OverflowError:
+        raise ValueError("%s %s is too large for a double" % (name, value)) from None
 
 
 def _units(units):

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -172,8 +173,11 @@ py::array_t<double> rotd_spectra(const Accelerations& first, const Accelerations
 // the ductility reached and whether it was.
 py::dict ductility_arrays(const ConstantDuctilitySpectrum& spectrum, AccelerationUnit unit) {
   const std::size_t count = spectrum.points.size();
+  const std::vector<py::ssize_t> shape{size_of(spectrum.dampings), size_of(spectrum.periods),
+                                       size_of(spectrum.ductilities)};
   std::vector<double> reduction(count), yield_psa(count), yield_displacement(count), peak(count), ductility(count);
-  std::vector<bool> reached(count);
+  py::array_t<bool> reached_array(shape);
+  bool* const reached = reached_array.mutable_data();
   const double metres = metres_per_second_squared(unit);
   for (std::size_t i = 0; i < count; ++i) {
     const DuctilityPoint& p = spectrum.points[i];
@@ -185,11 +189,6 @@ py::dict ductility_arrays(const ConstantDuctilitySpectrum& spectrum, Acceleratio
     reached[i] = p.reached;
   }
   in_g(yield_psa, unit);
-  const std::vector<py::ssize_t> shape{size_of(spectrum.dampings), size_of(spectrum.periods),
-                                       size_of(spectrum.ductilities)};
-  py::array_t<bool> reached_array(shape);
-  bool* out = reached_array.mutable_data();
-  for (std::size_t i = 0; i < count; ++i) out[i] = reached[i];
   py::dict result;
   result["reduction"] = owned_array(std::move(reduction), shape);
   result["yield_psa_g"] = owned_array(std::move(yield_psa), shape);

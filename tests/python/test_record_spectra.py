@@ -248,6 +248,7 @@ REFUSALS = [
      "period 1e-05 s is shorter than a hundredth of the record's step of 0.01 s"),
     (quor.record_spectra, dict(units="gal"), 'units must be g, m/s2, cm/s2 or in/s2, not "gal"'),
     (quor.record_spectra, dict(accels=np.zeros((2, 3))), "accels must be a 1-D array of accelerations, not a 2-D array"),
+    (quor.record_spectra, dict(time_step=10 ** 400), "time_step %d is too large for a double" % 10 ** 400),
     (quor.rotd_spectra, dict(a2=RECORD[:-1]), "the components' lengths differ: 400 and 399 samples"),
     (quor.rotd_spectra, dict(percentiles=[50, 101]), "percentile 101 is not from 0 to 100"),
     (quor.rotd_spectra, dict(a2=NAN_RECORD), "a2 at index 17: nan is not a finite number"),
@@ -373,14 +374,23 @@ def counter_steps_inside(call, steps):
     return after
 
 
-def test_the_gil_is_released_inside_record_spectra():
-    # A long record (400,000 steps at 149 periods), made beforehand as the
-    # float64 array the module takes without a conversion in numpy.
-    a = made_up_record(7, 400000)
-    counts = [counter_steps_inside(lambda: quor.record_spectra(a, 0.005), 100000) for _ in range(3)]
+LONG_RECORD = made_up_record(7, 400000)
+
+
+# Long computations, on records made beforehand as the float64 arrays the
+# module takes without a conversion in numpy.
+@pytest.mark.parametrize("call", [
+    lambda: quor.record_spectra(LONG_RECORD, 0.005),
+    lambda: quor.rotd_spectra(LONG_RECORD[:100000], LONG_RECORD[-100000:], 0.005, periods=[0.5, 1.0]),
+    lambda: quor.ductility_spectra(LONG_RECORD[:20000], 0.005, [2, 4], periods=[0.5, 1.0]),
+], ids=["record_spectra", "rotd_spectra", "ductility_spectra"])
+def test_the_gil_is_released_while_computing(call):
+    counts = [counter_steps_inside(call, 100000) for _ in range(3)]
     assert 100000 in counts, counts
-    # The check itself: a long call that keeps the GIL lets the counter take
-    # no step.
+
+
+def test_the_gil_check_sees_a_call_that_keeps_it():
+    # A long call that keeps the GIL lets the counter take no step.
     text = b"x" * (64 << 20)
     assert counter_steps_inside(lambda: text.count(b"y"), 100000) == 0
 
