@@ -1,6 +1,6 @@
 # Installation and packages: `cmake --install` puts the programs in bin/ and
 # their manual pages in share/man/man1/; CPack makes a .deb of them on
-# Linux and a zip of the .exe programs with the README on Windows.
+# Linux and a zip of the .exe programs with a README for Windows users.
 include(GNUInstallDirs)
 
 set(QUOR_INSTALLED_PROGRAMS)
@@ -22,14 +22,19 @@ set(CPACK_PACKAGE_NAME quor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the quor developers")
 set(CPACK_PACKAGE_CONTACT "the quor developers <quor@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "elastic design spectrum from peak ground motion and damping")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Newmark-Hall earthquake design spectra, elastic and inelastic")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # The zip holds one folder: the programs beside the README, as text with
-  # Windows line ends.
+  # The zip holds one folder: the programs beside a README written for
+  # the Windows programs (what they do there, examples for the Command
+  # Prompt and PowerShell), as text with Windows line ends.
   install(TARGETS ${QUOR_INSTALLED_PROGRAMS} RUNTIME DESTINATION .)
-  file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+  set(readme_source ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt)
+  # Written when configuring, so an edit of it configures again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme_source})
+  file(READ ${readme_source} readme)
+  string(CONFIGURE "${readme}" readme @ONLY)
   string(REPLACE "\n" "\r\n" readme "${readme}")
   file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${readme}")
   install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
@@ -74,7 +79,31 @@ else()
   if(QUOR_HAVE_RSVG)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "librsvg2-2 (>= 2.52), libcairo2, libglib2.0-0")
   endif()
-  set(CPACK_PACKAGE_DESCRIPTION
-      "quor asks for the peak ground acceleration, velocity and displacement\nof a design earthquake and a damping ratio, and writes the elastic design\nspectrum as a table; quor-plot draws such tables as a tripartite plot in SVG.")
+  # The package's long description names what this build holds: the
+  # image formats only with librsvg, the page only when it was built.
+  if(QUOR_HAVE_RSVG)
+    set(drawn "SVG, PNG or PDF")
+  else()
+    set(drawn "SVG")
+  endif()
+  set(description
+      "quor computes earthquake design spectra: the Newmark-Hall construction\n"
+      "from a site's peak ground acceleration, velocity and displacement,\n"
+      "elastic and inelastic (for ductility factors), at the damping ratios\n"
+      "the construction covers, with the same digits in every program.\n"
+      "\n"
+      " - quor: the console dialogue, writing the spectrum as a fixed-format\n"
+      "   table of pseudo-velocities.\n"
+      " - quor-spectrum: the same spectra for scripts, for one site or a CSV\n"
+      "   file of many, as quor's table, csv, JSON, OpenSees Tcl or CSI files,\n"
+      "   or drawn in ${drawn}.\n"
+      " - quor-plot: draws quor's tables and quor-spectrum's csv as tripartite,\n"
+      "   Sa-T, Sd-T and ADRS plots in ${drawn}.")
+  if(QUOR_WEB_OUTPUT_DIR)
+    list(APPEND description
+         "\n\nThe web page, which computes the same spectra in the browser, is in\n"
+         "/usr/share/quor/web, to be served by any static web server.")
+  endif()
+  string(CONCAT CPACK_PACKAGE_DESCRIPTION ${description})
 endif()
 include(CPack)

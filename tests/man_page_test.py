@@ -1,9 +1,12 @@
 """Checks a manual page: mandoc finds nothing to warn about, it has the
-ordinary sections, and its OPTIONS list the same options as the program's
---help. A program without options ignores its command line, so its page
-lists none and the program runs the same with or without arguments.
+ordinary sections, its footer names quor and its VERSION, and its OPTIONS
+list the same options as the program's --help. A program without options
+ignores its command line, so its page lists none and the program runs the
+same with or without arguments. Every line of its EXAMPLES fits an
+80-column terminal and each example line of the source is shown whole on
+one line, so that it can be copied from the terminal as it stands.
 
-  python3 man_page_test.py MANDOC PAGE PROGRAM [ANSWERS]
+  python3 man_page_test.py MANDOC PAGE PROGRAM VERSION [ANSWERS]
 ANSWERS, for a program without options, is what it is given on standard
 input for the two runs compared.
 """
@@ -14,6 +17,9 @@ import sys
 import tempfile
 
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES"]
+TERMINAL_COLUMNS = 80
+# The roff escapes an example line uses, as mandoc -T ascii shows them.
+EXAMPLE_ESCAPES = [("\\e", "\\"), ("\\-", "-"), ("\\&", ""), ("\\(aq", "'"), ("\\(dq", '"')]
 
 
 def option_names(lines):
@@ -32,18 +38,64 @@ def option_names(lines):
     return names
 
 
-def rendered_sections(mandoc, page):
+def rendered_lines(mandoc, page):
+    """The page as an 80-column terminal shows it, which man formats to
+    78 columns."""
     text = subprocess.run([mandoc, "-T", "ascii", "-O", "width=78", page], check=True,
                           stdout=subprocess.PIPE).stdout.decode()
-    text = re.sub(".\b", "", text).expandtabs()
+    return re.sub(".\b", "", text).expandtabs().splitlines()
+
+
+def rendered_sections(lines):
     sections, name = {}, None
-    for line in text.splitlines()[1:-1]:  # the header and footer lines
+    for line in lines[1:-1]:  # the header and footer lines
         if line and not line[0].isspace():
             name = line.strip()
             sections[name] = []
         elif name is not None:
             sections[name].append(line)
     return sections
+
+
+def source_example_lines(page):
+    """The literal lines of the source's EXAMPLES: those of its -literal
+    displays and its .Dl lines, as the terminal shows them."""
+    examples, in_examples, literal = [], False, False
+    with open(page, encoding="utf-8") as source:
+        for line in source.read().splitlines():
+            if line.startswith(".Sh "):
+                in_examples = line == ".Sh EXAMPLES"
+            if not in_examples:
+                continue
+            if line.startswith(".Bd ") and "-literal" in line.split():
+                literal = True
+            elif line.startswith(".Ed"):
+                literal = False
+            elif literal or line.startswith(".Dl "):
+                text = line[len(".Dl "):].strip().strip('"') if line.startswith(".Dl ") else line
+                for escape, shown in EXAMPLE_ESCAPES:
+                    text = text.replace(escape, shown)
+                examples.append(text.strip())
+    return examples
+
+
+def example_failures(lines, page):
+    shown = [line.strip() for line in rendered_sections(lines).get("EXAMPLES", [])]
+    failures = ["EXAMPLES line of %d columns, more than %d: %s" % (len(line), TERMINAL_COLUMNS, line.strip())
+                for line in rendered_sections(lines).get("EXAMPLES", []) if len(line) > TERMINAL_COLUMNS]
+    examples = source_example_lines(page)
+    if not examples:
+        failures.append("EXAMPLES holds no literal example line")
+    failures += ["example line broken across lines: %s" % line for line in examples if line and line not in shown]
+    return failures
+
+
+def footer_failures(lines, version):
+    wanted = "quor %s" % version
+    footer = lines[-1].split() if lines else []
+    if footer[:2] != wanted.split():
+        return ["the footer is %r, wanted it to start with %r (.Os %s)" % (lines[-1].strip(), wanted, wanted)]
+    return []
 
 
 def run_without_terminal(program, args, answers, folder):
@@ -54,14 +106,16 @@ def run_without_terminal(program, args, answers, folder):
 
 
 def main():
-    mandoc, page, program = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
-    answers = sys.argv[4] if len(sys.argv) > 4 else None
+    mandoc, page, program, version = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3]), sys.argv[4]
+    answers = sys.argv[5] if len(sys.argv) > 5 else None
     failures = []
     lint = subprocess.run([mandoc, "-T", "lint", "-W", "warning", page], stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT)
     if lint.returncode != 0:
         failures.append("mandoc -T lint:\n" + lint.stdout.decode())
-    sections = rendered_sections(mandoc, page)
+    lines = rendered_lines(mandoc, page)
+    failures += footer_failures(lines, version) + example_failures(lines, page)
+    sections = rendered_sections(lines)
     present = [name for name in sections if name in SECTIONS]
     if present != SECTIONS:
         failures.append("sections %s, wanted %s in this order" % (present, SECTIONS))

@@ -46,6 +46,23 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # that some entries carry.
 system_libraries=$(ldconfig -p | sed -nE 's/^\s*(\S+) \(([^,)]+(,[^,)]+)?)[^=]*=> (.*)$/\1 \2 \4/p')
 echo "Depends: $depends"
+
+# The description tells a user of apt what the package holds: each
+# program, the image formats only where the programs draw them, and the
+# page only where it is installed.
+description=$(dpkg-deb -f "$deb" Description)
+for program in $programs; do
+  grep -qF -- "- $program:" <<<"$description" || fail "the package's description does not name $program"
+done
+images=$(sed -n 's/^images=//p' "$build/installed_programs.txt")
+if grep -q PNG <<<"$description"; then said_images=1; else said_images=0; fi
+[ "$said_images" = "$images" ] ||
+  fail "the description's PNG and PDF (said: $said_images) are not the build's (images=$images)"
+contents=$(dpkg-deb -c "$deb")
+if grep -q '/usr/share/quor/web/index\.html$' <<<"$contents"; then has_page=1; else has_page=0; fi
+if grep -q /usr/share/quor/web <<<"$description"; then said_page=1; else said_page=0; fi
+[ "$said_page" = "$has_page" ] ||
+  fail "the description's web page (said: $said_page) is not the package's (installed: $has_page)"
 for program in $programs; do
   installed="$root/usr/bin/$program"
   [ -x "$installed" ] || fail "$program is not in /usr/bin"
@@ -83,7 +100,6 @@ done
 
 unexpected=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -E '^\./(usr/?|usr/bin/.*|usr/share/?|usr/share/man/?|usr/share/man/man1/.*|usr/share/quor/.*|usr/share/doc/?|usr/share/doc/quor/.*)$' || true)
 [ -z "$unexpected" ] || fail "files outside /usr/bin and /usr/share: $unexpected"
-contents=$(dpkg-deb -c "$deb")
 grep -q "usr/share/doc/quor/copyright-musl-math$" <<<"$contents" || fail "the licence of the portable math functions is not in /usr/share/doc/quor"
 
 # One run of each: the installed program against the build's. quor runs in

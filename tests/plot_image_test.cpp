@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,9 +137,14 @@ TEST(QuorPlotImages, PdfPageAndPicture) {
     SCOPED_TRACE(form);
     ASSERT_EQ(0, plot(dir, {"--form", form, "--output", "p.svg"}).exit_status);
     const Layout layout = layout_of(read_file(dir.file("p.svg")));
-    // A PDF holds its date of creation: not recorded for the comparison of
-    // builds.
-    ASSERT_EQ(0, plot(dir, {"--form", form, "--output", "p.pdf"}, false).exit_status);
+    // No date of creation: the same plot drawn twice, a second apart, is
+    // the same file, so builds and runs compare byte for byte.
+    ASSERT_EQ(0, plot(dir, {"--form", form, "--output", "p.pdf"}).exit_status);
+    const std::string first = read_file(dir.file("p.pdf"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(0, plot(dir, {"--form", form, "--output", "p.pdf"}).exit_status);
+    EXPECT_EQ(first, read_file(dir.file("p.pdf")));
+    EXPECT_EQ(std::string::npos, first.find("/CreationDate"));
     const ProcessResult info = run_program(dir.path, {pdfinfo, "p.pdf"}, "", false);
     ASSERT_EQ(0, info.exit_status) << info.errors;
     EXPECT_NE(std::string::npos, info.output.find("Pages:           1\n")) << info.output;

@@ -241,9 +241,7 @@ TEST(SpectrumDrawingImages, PdfOfOnePage) {
   const ProcessResult svg = run(dir, QUOR_SPECTRUM_BINARY, with(adrs, {"-f", "svg"}));
   ASSERT_EQ(0, svg.exit_status) << svg.errors;
   const SvgSize size = svg_size(svg.output);
-  // A PDF holds its date of creation: not recorded for the comparison of
-  // builds.
-  const ProcessResult pdf = run(dir, QUOR_SPECTRUM_BINARY, with(adrs, {"-f", "pdf", "-o", "p.pdf"}), false);
+  const ProcessResult pdf = run(dir, QUOR_SPECTRUM_BINARY, with(adrs, {"-f", "pdf", "-o", "p.pdf"}));
   ASSERT_EQ(0, pdf.exit_status) << pdf.errors;
   const ProcessResult info = run_program(dir.path, {pdfinfo, "p.pdf"}, "", false);
   ASSERT_EQ(0, info.exit_status) << info.errors;

@@ -50,6 +50,7 @@ struct Renderer {
   decltype(&::cairo_image_surface_create) cairo_image_surface_create = nullptr;
   decltype(&::cairo_paint) cairo_paint = nullptr;
   decltype(&::cairo_pdf_surface_create_for_stream) cairo_pdf_surface_create_for_stream = nullptr;
+  decltype(&::cairo_pdf_surface_set_metadata) cairo_pdf_surface_set_metadata = nullptr;
   decltype(&::cairo_set_source_rgb) cairo_set_source_rgb = nullptr;
   decltype(&::cairo_status) cairo_status = nullptr;
   decltype(&::cairo_status_to_string) cairo_status_to_string = nullptr;
@@ -101,6 +102,7 @@ Renderer load_renderer() {
                       QUOR_RESOLVE(rsvg, rsvg_handle_render_document) && QUOR_RESOLVE(cairo, cairo_create) &&
                       QUOR_RESOLVE(cairo, cairo_destroy) && QUOR_RESOLVE(cairo, cairo_image_surface_create) &&
                       QUOR_RESOLVE(cairo, cairo_paint) && QUOR_RESOLVE(cairo, cairo_pdf_surface_create_for_stream) &&
+                      QUOR_RESOLVE(cairo, cairo_pdf_surface_set_metadata) &&
                       QUOR_RESOLVE(cairo, cairo_set_source_rgb) && QUOR_RESOLVE(cairo, cairo_status) &&
                       QUOR_RESOLVE(cairo, cairo_status_to_string) && QUOR_RESOLVE(cairo, cairo_surface_destroy) &&
                       QUOR_RESOLVE(cairo, cairo_surface_finish) && QUOR_RESOLVE(cairo, cairo_surface_status) &&
@@ -199,6 +201,9 @@ bool render_pdf(const Renderer& r, RsvgHandle* handle, double svg_width, double 
   const double scale = kPointsPerInch / kUserUnitsPerInch;
   const double width = svg_width * scale, height = svg_height * scale;
   cairo_surface_t* surface = r.cairo_pdf_surface_create_for_stream(append_bytes, &bytes, width, height);
+  // A date that is not one leaves the creation date out: the same plot
+  // gives the same bytes at any time, as every other output does.
+  r.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
   bool ok = draw(r, handle, surface, width, height, false, error);
   r.cairo_surface_finish(surface);
   if (ok && r.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
