@@ -263,11 +263,14 @@ def read_at2(path):
     A file that cannot be read, a header that promises more or fewer points
     than follow, a value that is not a finite number or a step <= 0 raises
     ValueError with quor-record's words, naming the file and the line."""
-    if isinstance(path, bytes):
-        path = os.fsdecode(path)
-    if not isinstance(path, (str, os.PathLike)):
-        raise TypeError("path must be a str or a path, not %s" % type(path).__name__)
-    return _quor.read_at2(os.fspath(path))
+    if not isinstance(path, (str, bytes, os.PathLike)):
+        raise TypeError("path must be a str, bytes or a path, not %s" % type(path).__name__)
+    # The file system's own bytes, so that a name that is not UTF-8 opens
+    # the file it names; a NUL would end the name early.
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError("%s: a path cannot hold a NUL byte" % encoded.decode("utf-8", "backslashreplace"))
+    return _quor.read_at2(encoded)
 
 
 def record_periods(accels, time_step):

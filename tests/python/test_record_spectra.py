@@ -218,6 +218,24 @@ def test_read_at2_of_mangled_files_reads_or_refuses(tmp_path):
     assert min(outcomes.values()) > 0, outcomes
 
 
+def test_read_at2_takes_the_file_system_names(tmp_path):
+    """A name that is not UTF-8 opens its file, and its refusal shows the
+    byte escaped; a NUL, which would cut the name short, is refused."""
+    name = os.path.join(os.fsencode(tmp_path), b"\xff.AT2")
+    with open(name, "w") as out:
+        out.write(AT2_HEADER + "NPTS=    2, DT=   .0100 SEC\n0.25 -0.5\n")
+    accels, step = quor.read_at2(name)
+    assert accels.tolist() == [0.25, -0.5] and step == 0.01
+    assert quor.read_at2(os.fsdecode(name))[0].tolist() == [0.25, -0.5]
+    (tmp_path / "real.AT2").write_text(AT2_HEADER + "NPTS=    1, DT=   .0100 SEC\n0.25\n")
+    with pytest.raises(ValueError, match=r"a path cannot hold a NUL byte"):
+        quor.read_at2(str(tmp_path / "real.AT2") + "\0.txt")
+    with open(name, "a") as out:
+        out.write("x\n")
+    with pytest.raises(ValueError, match=r"\\x[Ff][Ff]\.AT2 line 6: "):
+        quor.read_at2(name)
+
+
 def test_read_at2_of_no_file(tmp_path):
     with pytest.raises(ValueError, match=r"missing\.AT2: cannot be opened: No such file or directory"):
         quor.read_at2(tmp_path / "missing.AT2")
