@@ -477,3 +477,22 @@ def test_ductility_spectra_are_quor_record_csv_bit_for_bit(tmp_path):
         j, m = periods.index(float(row["period_sec"])), ductilities.index(float(row["ductility"]))
         assert float(row["ry"]) == d.reduction[0, j, m]
         assert float(row["psa_y_g"]) == d.yield_psa_g[0, j, m]
+
+
+def test_threads_give_the_same_bits_as_one_after_another():
+    """Eight records in four threads at once, each result the one the same
+    call gives alone: the computations share nothing."""
+    import concurrent.futures
+
+    records = [made_up_record(100 + k, 3000) for k in range(8)]
+
+    def spectra(a):
+        return (quor.record_spectra(a, 0.01, damping=[0.02, 0.05]),
+                quor.rotd_spectra(a, a[::-1], 0.01, periods=[0.2, 1.0]))
+
+    alone = [spectra(a) for a in records]
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        together = list(pool.map(spectra, records))
+    for (psa, rotd), (psa_t, rotd_t) in zip(alone, together):
+        assert np.array_equal(psa.view(np.uint64), psa_t.view(np.uint64))
+        assert np.array_equal(rotd.view(np.uint64), rotd_t.view(np.uint64))
