@@ -362,31 +362,36 @@ def counter_steps_inside(call, steps):
     """How many of its `steps` a second thread took while `call` ran.
 
     With the switch interval at 1000 s no thread takes the GIL from the one
-    that holds it. The counter is let go just before the call, and then
-    needs the GIL, which this thread holds from before reading the count
-    to after the call: the counter can take it only when the call lets it
-    go. Once it has it, it keeps it for all its steps (none of them waits),
-    so after the call its count is either 0 or `steps`. Nothing is timed.
+    that holds it; each runs until it waits. The counter starts under that
+    interval and waits for `go`, so when this thread has the GIL back the
+    counter is parked there. It is let go just before the call, and then
+    needs the GIL, which this thread holds from before reading the count to
+    after the call: the counter can take it only when the call lets it go.
+    Once it has it, it keeps it for all its steps (none of them waits), so
+    after the call its count is either 0 or `steps`. Nothing is timed.
     """
     count = [0]
-    go = threading.Event()
+    parked, go = threading.Event(), threading.Event()
 
     def counter():
+        parked.set()
         go.wait()
         for _ in range(steps):
             count[0] += 1
 
     old_interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
     thread = threading.Thread(target=counter)
-    thread.start()
     try:
-        sys.setswitchinterval(1000)
+        thread.start()
+        parked.wait()
         go.set()
         before = count[0]
         call()
         after = count[0]
     finally:
         sys.setswitchinterval(old_interval)
+        go.set()
         thread.join()
     assert before == 0
     return after
