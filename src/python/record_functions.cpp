@@ -65,8 +65,8 @@ RecordedMotion record_of(const Accelerations& accels, const char* what, double s
   return motion;
 }
 
-// A list of numbers read as the programs read the same option, or the
-// record's default grid for the periods.
+// A list of numbers read as the programs read the same option: each
+// finite, none twice.
 std::vector<double> read_list(const std::vector<double>& values, const char* what) {
   if (values.empty()) refuse(std::string("no ") + what + " given");
   std::vector<double> read;
@@ -75,6 +75,8 @@ std::vector<double> read_list(const std::vector<double>& values, const char* wha
   return read;
 }
 
+// The periods asked for, increasing from 0 as --periods reads them, or
+// without them the record's default grid.
 std::vector<double> read_periods(const RecordedMotion& motion, const Values& periods) {
   std::vector<double> read;
   std::string error;
