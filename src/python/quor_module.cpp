@@ -270,14 +270,28 @@ std::vector<QuantityKey> yield_keys(UnitSystem units) {
   return units == UnitSystem::English ? key_list(kEnglishYield) : key_list(kMetricYield);
 }
 
-double quantity_of(const Spectrum& s, const Curve& curve, Quantity quantity, std::size_t row) {
+// Every period's value of one quantity, a loop of its own for each, so
+// that the compiler sees one expression to a loop.
+template <typename Value>
+void fill(double* out, std::size_t n, const Value& value) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = value(i);
+}
+
+void store_quantity(const Spectrum& s, const Curve& curve, Quantity quantity, double* out) {
+  const std::size_t n = s.periods.size();
   switch (quantity) {
-    case Quantity::PseudoVelocity: return curve.psv[row];
-    case Quantity::PseudoAcceleration: return curve_psa(s, curve, row);
-    case Quantity::PseudoAccelerationInG: return curve_psa_per_sec2(s, curve, row) / per_sec2_per_g(s.motion.units);
-    case Quantity::Deformation: return curve_sd(s, curve, row);
-    case Quantity::Reduction: return curve.reduction[row];
-    default: return curve.ductility.ductility * curve_sd(s, curve, row);
+    case Quantity::PseudoVelocity: return fill(out, n, [&](std::size_t i) { return curve.psv[i]; });
+    case Quantity::PseudoAcceleration: return fill(out, n, [&](std::size_t i) { return curve_psa(s, curve, i); });
+    case Quantity::PseudoAccelerationInG: {
+      const double g = per_sec2_per_g(s.motion.units);
+      return fill(out, n, [&](std::size_t i) { return curve_psa_per_sec2(s, curve, i) / g; });
+    }
+    case Quantity::Deformation: return fill(out, n, [&](std::size_t i) { return curve_sd(s, curve, i); });
+    case Quantity::Reduction: return fill(out, n, [&](std::size_t i) { return curve.reduction[i]; });
+    default: {
+      const double ductility = curve.ductility.ductility;
+      return fill(out, n, [&](std::size_t i) { return ductility * curve_sd(s, curve, i); });
+    }
   }
 }
 
@@ -313,9 +327,7 @@ std::vector<Target> make_blocks(Computed& out, UnitSystem units, const std::vect
 void store(const Spectrum& s, const std::vector<Target>& targets, std::size_t row) {
   const std::size_t n = s.periods.size();
   for (const Target& target : targets) {
-    const Curve& curve = s.curves[target.curve];
-    double* const out = target.values + row * n;
-    for (std::size_t i = 0; i < n; ++i) out[i] = quantity_of(s, curve, target.quantity, i);
+    store_quantity(s, s.curves[target.curve], target.quantity, target.values + row * n);
   }
 }
 
