@@ -11,6 +11,7 @@
 #include "core/spectrum_values.h"
 #include "record/elastoplastic.h"
 #include "record/oscillator_step.h"
+#include "record/record_periods.h"
 #include "record/response_spectrum.h"
 #include "record/rotd.h"
 
@@ -147,17 +148,9 @@ void add_design(RecordReport& report, const RecordSettings& settings, double dam
 
 }  // namespace
 
-double record_duration(const RecordedMotion& motion) {
-  return motion.acceleration.empty() ? 0 : static_cast<double>(motion.acceleration.size() - 1) * motion.step;
-}
-
 std::vector<double> record_periods(const RecordSettings& settings, const RecordedMotion& motion) {
   if (!settings.periods.empty()) return settings.periods;
-  const double longest = settings.max_period > 0 ? settings.max_period : record_duration(motion);
-  const auto grid = spectrum_periods();
-  std::vector<double> periods;
-  std::copy_if(grid.begin(), grid.end(), std::back_inserter(periods), [&](double period) { return period <= longest; });
-  return periods;
+  return grid_periods_up_to(settings.max_period > 0 ? settings.max_period : record_duration(motion));
 }
 
 RecordPeaks record_peaks(const MotionHistories& histories, AccelerationUnit unit, UnitSystem units) {
