@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 set(QUOR_INSTALLED_PROGRAMS)
-foreach(program quor quor-plot quor-spectrum)
+foreach(program quor quor-plot quor-spectrum quor-record)
   if(TARGET ${program})
     list(APPEND QUOR_INSTALLED_PROGRAMS ${program})
   endif()
@@ -97,8 +97,11 @@ else()
       " - quor-spectrum: the same spectra for scripts, for one site or a CSV\n"
       "   file of many, as quor's table, csv, JSON, OpenSees Tcl or CSI files,\n"
       "   or drawn in ${drawn}.\n"
-      " - quor-plot: draws quor's tables and quor-spectrum's csv as tripartite,\n"
-      "   Sa-T, Sd-T and ADRS plots in ${drawn}.")
+      " - quor-plot: draws quor's tables and the csv of quor-spectrum and\n"
+      "   quor-record as tripartite, Sa-T, Sd-T and ADRS plots in ${drawn}.\n"
+      " - quor-record: the response spectra of recorded ground motions (PEER\n"
+      "   .AT2 records and plain files) beside the design spectrum of their\n"
+      "   peaks, as csv or JSON, or drawn in ${drawn}.")
   if(QUOR_WEB_OUTPUT_DIR)
     list(APPEND description
          "\n\nThe web page, which computes the same spectra in the browser, is in\n"

@@ -132,5 +132,11 @@ if [ "$(sed -n 's/^images=//p' "$build/installed_programs.txt")" = 1 ]; then
   (cd "$scratch/built" && "$build/quor-plot" --output plot.png out.txt)
   cmp -s "$scratch/built/plot.png" "$scratch/installed/plot.png" || fail "installed quor-plot's PNG differs"
 fi
+# quor-record on a small record of accelerations, made here.
+awk 'BEGIN { for (i = 0; i < 400; i++) printf "%.6f\n", 0.3 * sin(i / 7) * exp(-i / 150) }' >"$scratch/record.txt"
+"$root/usr/bin/quor-record" --dt 0.01 --design "$scratch/record.txt" >"$scratch/installed/record.csv" ||
+  fail "installed quor-record could not compute a record's spectrum"
+"$build/quor-record" --dt 0.01 --design "$scratch/record.txt" >"$scratch/built/record.csv"
+cmp -s "$scratch/built/record.csv" "$scratch/installed/record.csv" || fail "installed quor-record's csv differs"
 echo "installed programs ran: $programs"
 rm -rf "$scratch"

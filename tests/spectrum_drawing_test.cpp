@@ -297,6 +297,46 @@ TEST(SpectrumDrawingImages, LibrsvgLoadedOnlyForImages) {
   EXPECT_TRUE(loads_librsvg("png"));
 }
 
+// The real programs, as they ship, where librsvg-2.so.2 is a library
+// without librsvg's functions: PNG and PDF are refused with the function
+// not found and the library it was looked for in, the status is 1, an
+// earlier file of the same name is left as it was and standard output
+// stays empty. The same run without the fake library draws, so the refusal
+// is the library's doing. Not recorded: the message holds the build's path.
+TEST(SpectrumDrawingImages, LibraryWithoutLibrsvgsFunctionsRefused) {
+  if (!QUOR_HAVE_RSVG) GTEST_SKIP() << "built without librsvg: PNG and PDF are left out";
+  const std::string fake_library = std::string(QUOR_FAKE_LIBRSVG_DIR) + "/librsvg-2.so.2";
+  const std::string reason = "cannot draw the plot: PNG and PDF need librsvg (Debian: librsvg2-2): " + fake_library +
+                             ": undefined symbol: rsvg_handle_new_from_data\n";
+  TempDir dir;
+  ASSERT_EQ(0, run(dir, QUOR_SPECTRUM_BINARY, with(kSite, {"-f", "csv", "-o", "s.csv"})).exit_status);
+  struct Drawing {
+    const char* program;
+    std::string binary;
+    Arguments arguments;
+    const char* file;   // the output, which holds an earlier file
+    const char* magic;  // how the file drawn starts
+  };
+  const Drawing drawings[] = {
+      {"quor-spectrum", QUOR_SPECTRUM_BINARY, with(kSite, {"-f", "png", "-o", "old.png"}), "old.png", "\x89PNG"},
+      {"quor-spectrum", QUOR_SPECTRUM_BINARY, with(kSite, {"-f", "pdf", "-o", "old.pdf"}), "old.pdf", "%PDF-"},
+      {"quor-plot", QUOR_PLOT_BINARY, {"s.csv", "--output", "old.png"}, "old.png", "\x89PNG"},
+  };
+  const std::string fake_environment = "LD_LIBRARY_PATH=" + std::string(QUOR_FAKE_LIBRSVG_DIR);
+  for (const Drawing& d : drawings) {
+    SCOPED_TRACE(std::string(d.program) + " " + d.file);
+    std::ofstream(dir.file(d.file)) << "old picture";
+    const ProcessResult refused = run(dir, "/usr/bin/env", with({fake_environment, d.binary}, d.arguments), false);
+    EXPECT_EQ(1, refused.exit_status);
+    EXPECT_EQ(std::string(d.program) + ": " + reason, refused.errors);
+    EXPECT_EQ("", refused.output);
+    EXPECT_EQ("old picture", read_file(dir.file(d.file)));
+    const ProcessResult drawn = run(dir, d.binary, d.arguments, false);
+    EXPECT_EQ(0, drawn.exit_status) << drawn.errors;
+    EXPECT_EQ(0u, read_file(dir.file(d.file)).find(d.magic));
+  }
+}
+
 }  // namespace
 
 }  // namespace quor

@@ -101,7 +101,7 @@ std::string inelastic_refusal(const GroundMotion& motion, Construction construct
 // m/sec²) or in its length per sec²: at period 0 the peak ground
 // acceleration, which no curve amplifies or reduces. Its deformation, 0
 // at period 0.
-// Defined here, so that a table's every cell does not pay a call.
+// Defined here, so that a loop over a curve inlines them.
 inline double curve_psa(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
   const double t = spectrum.periods[row];
   if (t != 0) return pseudo_acceleration(spectrum.motion.units, curve.psv[row], t);

@@ -14,6 +14,7 @@
 #include "core/read_double.h"
 #include "core/shortest_number.h"
 #include "core/system_error.h"
+#include "plot/record_csv_reader.h"
 #include "plot/spectrum_plot.h"
 
 namespace quor {
@@ -193,6 +194,12 @@ bool check_spectrum_rows(Reading& r, const std::vector<SpectrumTable>& tables, s
 bool read_spectrum_csv(std::FILE* in, const std::string& name, const std::string& header, UnitSystem units,
                        std::vector<SpectrumTable>& tables, std::string& error) {
   Reading r{name, 1, error};
+  // quor-record's long csv names its record and measure on every line.
+  std::vector<std::string> names;
+  std::string header_fault;
+  if (split_csv_fields(header, CsvBlanks::Kept, names, header_fault) && is_record_csv_header(names)) {
+    return read_record_csv(in, name, names, units, tables, error);
+  }
   Columns c;
   std::string missing;
   if (!find_columns(header, c, missing)) return r.fail(missing);

@@ -1,4 +1,5 @@
-// The csv that quor-spectrum writes, read back for drawing: a header naming
+// The csv that quor-spectrum writes (or quor-record's, which
+// plot/record_csv_reader.h reads), read back for drawing: a header naming
 // the columns, then one line per period of each spectrum, the spectra one
 // after another, each named by its site and damping ratio.
 #ifndef QUOR_PLOT_CSV_READER_H_

@@ -91,7 +91,8 @@ bool options_agree(const PlotCommandLine& options, std::string& error) {
 
 std::string plot_usage() {
   return "Usage: quor-plot [OPTION]... FILE...\n"
-         "Draw spectrum files written by quor, or the csv of quor-spectrum, as a plot in SVG, PNG or PDF.\n"
+         "Draw spectrum files written by quor, or the csv of quor-spectrum or quor-record, as a plot\n"
+         "in SVG, PNG or PDF.\n"
          "Several files are drawn over each other, for example one for each damping ratio;\n"
          "every spectrum of a csv file is drawn. FILE \"-\" is standard input.\n"
          "\n"

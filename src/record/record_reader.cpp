@@ -145,7 +145,12 @@ bool skipped_line(std::string_view text) {
   return content.empty() || content.front() == '#';
 }
 
-// The values of one line appended to `values`.
+std::string too_many_samples() {
+  return "more than " + std::to_string(kMostRecordSamples) + " samples, the most a record may have";
+}
+
+// The values of one line appended to `values`, which then hold at most
+// kMostRecordSamples.
 bool append_line_values(Lines& lines, std::vector<double>& values) {
   std::string problem;
   const auto take = [&values](std::string_view field, std::string& why) {
@@ -155,6 +160,7 @@ bool append_line_values(Lines& lines, std::vector<double>& values) {
     return true;
   };
   if (!for_each_field(lines.text, take, problem)) return lines.fail(lines.number, problem);
+  if (values.size() > kMostRecordSamples) return lines.fail(lines.number, too_many_samples());
   return true;
 }
 
@@ -231,6 +237,9 @@ bool read_at2(Lines& lines, RecordedMotion& motion) {
   std::size_t count = 0;
   std::string problem;
   if (!count_and_step(lines.text, count, motion.step, problem)) return lines.fail(kAt2CountLine, problem);
+  if (count > kMostRecordSamples) {
+    return lines.fail(kAt2CountLine, "NPTS says " + std::to_string(count) + ": " + too_many_samples());
+  }
   while (lines.next()) {
     if (skipped_line(lines.text)) continue;
     if (!append_line_values(lines, motion.acceleration)) return false;
@@ -301,6 +310,7 @@ bool read_time_acceleration(Lines& lines, RecordedMotion& motion) {
       return lines.fail(lines.number, "time " + shortest(pair[0]) + " does not come after the time " +
                                           shortest(times.back()) + " of line " + std::to_string(line_numbers.back()));
     }
+    if (times.size() == kMostRecordSamples) return lines.fail(lines.number, too_many_samples());
     times.push_back(pair[0]);
     line_numbers.push_back(lines.number);
     motion.acceleration.push_back(pair[1]);

@@ -57,6 +57,13 @@ struct RecordFormat {
 // memory stays bounded by the number of values.
 constexpr std::size_t kLongestRecordLine = std::size_t{1} << 20;
 
+// The most samples a record may have: a 10-million-point record is read
+// and computed in some hundreds of megabytes (the record, its integrated
+// histories and their corrected copy), and past twice that a record is
+// refused at the first line that goes beyond, or at an AT2 header that
+// promises more, rather than left to exhaust memory.
+constexpr std::size_t kMostRecordSamples = 20'000'000;
+
 // In a time and acceleration file, each time may lie off the uniform grid
 // of its first and last times by at most this fraction of the step:
 // enough for times printed to a last digit as coarse as a tenth of the
