@@ -189,7 +189,9 @@ std::size_t run_threads(const SpectrumCommandLine& command) {
 // What each thread computes and formats with: its own spectrum's storage
 // and, for one output of many spectra, its own writer, which has been
 // given the run's first spectrum already, so that it appends what the
-// run's writer would append for every later one.
+// run's writer would append for every later one. A run on one thread
+// goes on with the run's writer itself (no writer here), so that a run of
+// one spectrum formats it once.
 struct SpectrumWorker {
   Spectrum spectrum;
   std::unique_ptr<SpectrumWriter> writer;
@@ -198,6 +200,7 @@ struct SpectrumWorker {
 std::vector<SpectrumWorker> primed_workers(std::size_t threads, const SpectrumCommandLine& command,
                                            const FormatSettings& settings, const Spectrum& first) {
   std::vector<SpectrumWorker> workers(threads);
+  if (threads == 1) return workers;
   std::string scratch;
   for (SpectrumWorker& worker : workers) {
     worker.writer = command.format->writer(settings);
@@ -228,8 +231,9 @@ bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarg
                              workers.size(), [&](SpectrumRequest& next) { return cursor.next(next); },
                              [&](std::size_t w, const SpectrumRequest& r, std::string& part) {
                                part.clear();
-                               (void)compute_spectrum(plan.settings.units, r, workers[w].spectrum);
-                               workers[w].writer->add(part, workers[w].spectrum);
+                               SpectrumWorker& worker = workers[w];
+                               (void)compute_spectrum(plan.settings.units, r, worker.spectrum);
+                               (worker.writer ? *worker.writer : *writer).add(part, worker.spectrum);
                              },
                              [&](const SpectrumRequest&, std::string& part) { return write_output(out, part); });
   }
