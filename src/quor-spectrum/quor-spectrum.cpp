@@ -221,13 +221,14 @@ bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarg
   PlanCursor cursor(plan);
   SpectrumRequest request;
   Spectrum first;
-  bool writing = true;
+  // A failed write is kept in `out` and reported by finish_output; it
+  // only stops the spectra after it from being computed.
   if (cursor.next(request)) {
     (void)compute_spectrum(plan.settings.units, request, first);
     writer->add(text, first);
-    writing = write_output(out, text);
+    const bool writing = write_output(out, text);
     std::vector<SpectrumWorker> workers = primed_workers(run_threads(command), command, settings, first);
-    writing = writing && run_in_order<SpectrumRequest, std::string>(
+    (void)(writing && run_in_order<SpectrumRequest, std::string>(
                              workers.size(), [&](SpectrumRequest& next) { return cursor.next(next); },
                              [&](std::size_t w, const SpectrumRequest& r, std::string& part) {
                                part.clear();
@@ -235,7 +236,7 @@ bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarg
                                (void)compute_spectrum(plan.settings.units, r, worker.spectrum);
                                (worker.writer ? *worker.writer : *writer).add(part, worker.spectrum);
                              },
-                             [&](const SpectrumRequest&, std::string& part) { return write_output(out, part); });
+                             [&](const SpectrumRequest&, std::string& part) { return write_output(out, part); }));
   }
   writer->finish(text);
   write_output(out, text);
