@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "record/oscillator_step.h"
+#include "record/record_periods.h"
 
 namespace quor {
 
@@ -287,7 +288,9 @@ TEST(ResponseSpectrum, Refusals) {
       {motion, {NAN}, {0.05}, "period nan s is not zero or a positive number"},
       {motion, {INFINITY}, {0.05}, "period inf s is not zero or a positive number"},
       {motion, {1e-5}, {0.05}, "period 1e-05 s is shorter than a hundredth of the record's step of 0.01 s"},
-      {motion, {1}, {1}, "damping ratio 1 is not from 0 to below 1"},
+      {motion, {1}, {1}, "damping ratio 1 is not from 0 to below 1: did you mean 0.01 (1 %)?"},
+      {motion, {1}, {5}, "damping ratio 5 is not from 0 to below 1: did you mean 0.05 (5 %)?"},
+      {motion, {1}, {100}, "damping ratio 100 is not from 0 to below 1"},
       {motion, {1}, {-0.01}, "damping ratio -0.01 is not from 0 to below 1"},
       {motion, {1}, {NAN}, "damping ratio nan is not from 0 to below 1"},
       {motion_of({}, 0.01), {1}, {0.05}, "the record has no samples"},
@@ -309,6 +312,31 @@ TEST(ResponseSpectrum, OneSample) {
   ASSERT_TRUE(quor::response_spectrum(motion_of({-0.4}, 0.01), {0, 1}, {0.05}, s, error)) << error;
   EXPECT_EQ((std::vector<double>{0, 0}), s.displacement);
   EXPECT_EQ((std::vector<double>{0.4, 0}), s.pseudo_acceleration);
+}
+
+// The grid 0.01 s x 2^(k/12) cut at the duration: a 10 s record keeps
+// k = 0 to 119 (12 log2(1000) = 119.6), one of 60 s all 149 periods, and
+// one shorter than 0.01 s none.
+TEST(DefaultRecordPeriods, TheGridUpToTheDuration) {
+  const struct {
+    std::size_t samples;
+    double step;
+    std::size_t periods;
+  } cases[] = {{1001, 0.01, 120}, {6001, 0.01, 149}, {3, 0.005, 1}};
+  for (const auto& c : cases) {
+    std::vector<double> periods;
+    std::string error;
+    ASSERT_TRUE(quor::default_record_periods(motion_of(std::vector<double>(c.samples, 0.1), c.step), periods, error))
+        << error;
+    EXPECT_EQ(c.periods, periods.size()) << c.samples;
+    EXPECT_EQ(0.01, periods.front());
+    EXPECT_LE(periods.back(), (c.samples - 1) * c.step);
+  }
+  std::vector<double> periods{1};
+  std::string error;
+  EXPECT_FALSE(quor::default_record_periods(motion_of({0.1, 0.2}, 0.005), periods, error));
+  EXPECT_EQ("the record lasts 0.005 s, less than the first period of quor's grid, 0.01 s: give the periods", error);
+  EXPECT_TRUE(periods.empty());
 }
 
 }  // namespace

@@ -7,9 +7,19 @@ programs, so that every number is the one quor-spectrum writes.
     (2, 149)
     >>> frame = result.to_pandas()   # quor-spectrum's csv columns and rows
 
+The response spectra of recorded ground motions come from the same core
+as quor-record's:
+
+    >>> accels, step = quor.read_at2("RSN1_HELENA.A_A-HMC180.AT2")
+    >>> psa = quor.record_spectra(accels, step, damping=[0.02, 0.05])
+    >>> psa.shape == (2, len(quor.record_periods(accels, step)))
+    True
+
 pandas is imported only by to_pandas(); quor.dask (imported on its own)
 spreads many computations over a dask cluster.
 """
+
+import os
 
 import numbers
 
@@ -17,7 +27,8 @@ import numpy as np
 
 from . import _quor
 
-__all__ = ["DesignSpectra", "design_spectra"]
+__all__ = ["DesignSpectra", "design_spectra", "read_at2", "record_periods", "record_spectra", "rotd_spectra",
+           "DuctilitySpectra", "ductility_spectra"]
 
 _NUMBER_KINDS = "iuf"  # numpy's integer, unsigned and floating kinds
 
@@ -206,3 +217,147 @@ def design_spectra(acceleration, velocity, displacement, damping=0.05, ductility
     computed = _quor.design_spectra(peaks[0], peaks[1], peaks[2], names or [], names is not None, one_site,
                                     dampings, ductilities, ductility is not None, units, construction)
     return DesignSpectra(computed, names, units)
+
+
+def _record(name, value):
+    """Accelerations as a 1-D float64 array in C order: the caller's own
+    array when it is one already (the module copies it once, to compute
+    without the GIL)."""
+    if isinstance(value, (bool, np.bool_, str, bytes)):
+        raise TypeError("%s must be a 1-D array of accelerations, not %s" % (name, type(value).__name__))
+    try:
+        array = np.asarray(value)
+    except (TypeError, ValueError) as error:
+        raise TypeError("%s must be a 1-D array of accelerations (%s)" % (name, error)) from None
+    if array.dtype.kind not in _NUMBER_KINDS:
+        raise TypeError("%s must be a 1-D array of accelerations, not an array of %s" % (name, array.dtype))
+    if array.ndim != 1:
+        raise ValueError("%s must be a 1-D array of accelerations, not a %d-D array" % (name, array.ndim))
+    return np.ascontiguousarray(array, dtype=np.float64)
+
+
+def _number(name, value):
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        raise TypeError("%s must be a number, not %s" % (name, type(value).__name__))
+    try:
+        return float(value)
+    except OverflowError:
+        raise ValueError("%s %s is too large for a double" % (name, value)) from None
+
+
+def _units(units):
+    if not isinstance(units, str):
+        raise TypeError("units must be a str, not %s" % type(units).__name__)
+    return units
+
+
+def _periods(periods):
+    return None if periods is None else _value_list("periods", periods)
+
+
+def read_at2(path):
+    """The accelerations (in g, a float64 array) and the time step (in
+    seconds) of a PEER NGA .AT2 file, read as quor-record reads it: both
+    forms of the count and step line, any number of values to a line.
+
+    A file that cannot be read, a header that promises more or fewer points
+    than follow, a value that is not a finite number or a step <= 0 raises
+    ValueError with quor-record's words, naming the file and the line."""
+    if not isinstance(path, (str, bytes, os.PathLike)):
+        raise TypeError("path must be a str, bytes or a path, not %s" % type(path).__name__)
+    # The file system's own bytes, so that a name that is not UTF-8 opens
+    # the file it names; a NUL would end the name early.
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError("%s: a path cannot hold a NUL byte" % encoded.decode("utf-8", "backslashreplace"))
+    return _quor.read_at2(encoded)
+
+
+def record_periods(accels, time_step):
+    """The periods (seconds) record_spectra, rotd_spectra and
+    ductility_spectra take when none are given: quor's 149-period grid
+    (0.01 s to 52 s) up to the record's duration, (len(accels) - 1) *
+    time_step, beyond which an oscillator has not gone through one cycle of
+    its own and its peak says more about the record's processing than about
+    the motion."""
+    return _quor.record_periods(_record("accels", accels), _number("time_step", time_step))
+
+
+def record_spectra(accels, time_step, periods=None, damping=0.05, units="g"):
+    """The elastic response spectrum of a record: the pseudo-accelerations,
+    in g, as a float64 array of shape (damping ratios, periods).
+
+    accels: the ground accelerations at a uniform step from time 0, in
+    `units` ("g", "m/s2", "cm/s2" or "in/s2"); time_step: seconds.
+    periods: None for record_periods(accels, time_step), or a list of
+    increasing periods in seconds (0 gives the peak ground acceleration).
+    damping: a ratio of critical damping from 0 to below 1, or a list.
+
+    Each value is the peak of the damped linear oscillator started at rest,
+    exact for the record taken as linear between samples (each step cut
+    into sub-steps of at most a tenth of the period), times (2 pi / T)^2:
+    the digits of quor-record's psa_g column. Bad input raises ValueError
+    in quor-record's words. The computation releases the GIL."""
+    return _quor.record_spectra(_record("accels", accels), _number("time_step", time_step), _periods(periods),
+                                _value_list("damping", damping), _units(units))
+
+
+def rotd_spectra(a1, a2, time_step, periods=None, damping=0.05, percentiles=(50, 100), units="g"):
+    """Orientation-independent spectra of two horizontal components, as
+    quor-record's --rotd: for each oscillator, the peak over time of the
+    response rotated to each angle from 0 to 179 degrees, and the
+    percentiles of those 180 peaks (50: RotD50, 100: RotD100), interpolated
+    between ranks as numpy.percentile does.
+
+    Returns the pseudo-accelerations in g as a float64 array of shape
+    (damping ratios, periods, percentiles). a1 and a2 have the same length
+    and step; the other arguments are record_spectra's. The computation
+    releases the GIL."""
+    return _quor.rotd_spectra(_record("a1", a1), _record("a2", a2), _number("time_step", time_step),
+                              _periods(periods), _value_list("damping", damping),
+                              _value_list("percentiles", percentiles), _units(units))
+
+
+class DuctilitySpectra:
+    """Constant-ductility spectra of a record: for each damping ratio,
+    period and ductility (the arrays' three axes, in that order), the
+    elastic-perfectly-plastic oscillator of the largest yield strength whose
+    peak ductility is the one asked for, to within 1 %.
+
+    Attributes: ``periods``, ``damping``, ``ductility`` (1-D, the axes);
+    ``reduction`` (Ry, the elastic strength over the yield strength),
+    ``yield_psa_g`` (the yield strength per unit mass, in g),
+    ``yield_displacement_m`` and ``peak_deformation_m`` (metres),
+    ``ductility_reached`` (the peak over the yield displacement found) and
+    ``reached`` (False where no strength down to 1e-4 of the elastic one
+    gives the ductility, as for a record that never moves). A period of 0
+    is rigid: its strength is the peak ground acceleration, Ry = 1.
+    """
+
+    def __init__(self, computed, damping, ductility):
+        self.periods = computed["periods"]
+        self.damping = np.array(damping)
+        self.ductility = np.array(ductility)
+        for key in ("reduction", "yield_psa_g", "yield_displacement_m", "peak_deformation_m",
+                    "ductility_reached", "reached"):
+            setattr(self, key, computed[key])
+
+    def __repr__(self):
+        return "<quor.DuctilitySpectra: %d damping ratios x %d periods x %d ductilities>" % (
+            len(self.damping), len(self.periods), len(self.ductility))
+
+
+def ductility_spectra(accels, time_step, ductility, periods=None, damping=0.05, units="g"):
+    """Constant-ductility spectra of a record, as quor-record's -m: a
+    DuctilitySpectra of the reduction factor Ry, the yield strength and the
+    peak deformation at every damping ratio, period and ductility.
+
+    ductility: a factor of at least 1, or a list; the other arguments are
+    record_spectra's. Each point takes many runs of the oscillator, so this
+    is slower than record_spectra by some hundred times. The computation
+    releases the GIL."""
+    dampings = _value_list("damping", damping)
+    ductilities = _value_list("ductility", ductility)
+    computed = _quor.ductility_spectra(_record("accels", accels), _number("time_step", time_step), ductilities,
+                                       _periods(periods), dampings, _units(units))
+    return DuctilitySpectra(computed, dampings, ductilities)

@@ -1,5 +1,6 @@
 # Types of the quor package; the docstrings are in __init__.py.
-from typing import Dict, List, Optional, Sequence, Union
+import os
+from typing import Dict, List, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -57,3 +58,45 @@ def design_spectra(
     site: Union[None, str, Sequence[str]] = ...,
     construction: str = ...,
 ) -> DesignSpectra: ...
+
+_Record = Union[Sequence[float], npt.NDArray[np.floating], npt.NDArray[np.integer]]
+_Path = Union[str, bytes, os.PathLike]
+
+def read_at2(path: _Path) -> Tuple[_Array, float]: ...
+def record_periods(accels: _Record, time_step: float) -> _Array: ...
+def record_spectra(
+    accels: _Record,
+    time_step: float,
+    periods: Optional[_Values] = ...,
+    damping: _Values = ...,
+    units: str = ...,
+) -> _Array: ...
+def rotd_spectra(
+    a1: _Record,
+    a2: _Record,
+    time_step: float,
+    periods: Optional[_Values] = ...,
+    damping: _Values = ...,
+    percentiles: _Values = ...,
+    units: str = ...,
+) -> _Array: ...
+
+class DuctilitySpectra:
+    periods: _Array
+    damping: _Array
+    ductility: _Array
+    reduction: _Array
+    yield_psa_g: _Array
+    yield_displacement_m: _Array
+    peak_deformation_m: _Array
+    ductility_reached: _Array
+    reached: npt.NDArray[np.bool_]
+
+def ductility_spectra(
+    accels: _Record,
+    time_step: float,
+    ductility: _Values,
+    periods: Optional[_Values] = ...,
+    damping: _Values = ...,
+    units: str = ...,
+) -> DuctilitySpectra: ...

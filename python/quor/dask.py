@@ -19,13 +19,22 @@ pass it (or just make it, which makes it the default):
     client = Client("tcp://scheduler.example.org:8786")
     frame = quor.dask.design_spectra_frame(items, client=client)
 
+The response spectra of many record files the same way, one tidy row per
+record, damping ratio and period:
+
+    paths = sorted(glob.glob("records/*.AT2"))
+    frame = quor.dask.record_spectra_frame(paths, damping=[0.02, 0.05], client=client)
+
 The cluster's workers must be able to import the same quor (install it
-where they run, or put its folder on their PYTHONPATH).
+where they run, or put its folder on their PYTHONPATH), and each must see
+the record files at the paths given (a shared file system).
 """
+
+import os
 
 import numpy as np
 
-__all__ = ["map_frames", "design_spectra_frame", "site_chunks"]
+__all__ = ["map_frames", "design_spectra_frame", "site_chunks", "record_spectra_frame", "record_frame"]
 
 
 def map_frames(function, items, client=None):
@@ -91,3 +100,45 @@ def site_chunks(acceleration, velocity, displacement, site=None, size=1000):
             item["site"] = names[start:start + size]
         items.append(item)
     return items
+
+
+RECORD_COLUMNS = ["record", "damping", "period_sec", "psa_g"]
+
+
+def record_frame(path, periods=None, damping=0.05):
+    """The tidy table of one AT2 file's record_spectra: a row for each
+    damping ratio and period, in that order, with the file's base name as
+    `record`, as quor-record names it."""
+    import pandas as pd
+
+    from . import read_at2, record_periods, record_spectra
+
+    accels, step = read_at2(path)
+    psa = record_spectra(accels, step, periods=periods, damping=damping)
+    dampings, count = psa.shape
+    grid = record_periods(accels, step) if periods is None else np.asarray(periods, dtype=np.float64)
+    table = {"record": np.full(dampings * count, os.path.basename(os.fspath(path)), dtype=object),
+             "damping": np.repeat(np.atleast_1d(np.asarray(damping, dtype=np.float64)), count),
+             "period_sec": np.tile(grid, dampings),
+             "psa_g": psa.reshape(-1)}
+    return pd.DataFrame(table, columns=RECORD_COLUMNS)
+
+
+class _RecordFrameOf:
+    """A picklable record_frame(path, **options)."""
+
+    def __init__(self, options):
+        self.options = options
+
+    def __call__(self, path):
+        return record_frame(path, **self.options)
+
+
+def record_spectra_frame(paths, client=None, periods=None, damping=0.05):
+    """The record_frame of every AT2 file in `paths`, each read and computed
+    where dask places it, joined in the order of the paths: the same
+    DataFrame, bit for bit, as one process computing them in turn. A file
+    that cannot be read or computed raises its ValueError when the graph is
+    computed. Returns None for no paths."""
+    options = {"periods": periods, "damping": damping}
+    return map_frames(_RecordFrameOf(options), [os.fspath(p) for p in paths], client=client)

@@ -118,10 +118,9 @@ const char* units_name(UnitSystem units) { return units == UnitSystem::English ?
 
 const ColumnAlias* alias_named(std::string_view name) {
   const std::string lower = lower_case(name);
-  for (const ColumnAlias& alias : kAliases) {
-    if (lower == alias.name) return &alias;
-  }
-  return nullptr;
+  const auto found = std::find_if(std::begin(kAliases), std::end(kAliases),
+                                  [&](const ColumnAlias& alias) { return lower == alias.name; });
+  return found != std::end(kAliases) ? &*found : nullptr;
 }
 
 std::size_t column_named(std::string_view name) {

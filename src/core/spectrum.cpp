@@ -136,21 +136,6 @@ std::string inelastic_refusal(const GroundMotion& motion, Construction construct
   return why;
 }
 
-double curve_psa_per_sec2(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
-  const double t = spectrum.periods[row];
-  return t == 0 ? spectrum.motion.acceleration : pseudo_acceleration_per_sec2(curve.psv[row], t);
-}
-
-double curve_psa(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
-  const double t = spectrum.periods[row];
-  if (t != 0) return pseudo_acceleration(spectrum.motion.units, curve.psv[row], t);
-  return spectrum.motion.acceleration / per_sec2_per_output_unit(spectrum.motion.units);
-}
-
-double curve_sd(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
-  return deformation(spectrum.motion.units, curve.psv[row], spectrum.periods[row]);
-}
-
 namespace {
 
 // A period as a message shows it: to four significant digits, as the page

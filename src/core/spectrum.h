@@ -16,6 +16,7 @@
 #include "core/inelastic_spectrum.h"
 #include "core/newmark_hall.h"
 #include "core/spectrum_model.h"
+#include "core/spectrum_values.h"
 
 namespace quor {
 
@@ -100,9 +101,19 @@ std::string inelastic_refusal(const GroundMotion& motion, Construction construct
 // m/sec²) or in its length per sec²: at period 0 the peak ground
 // acceleration, which no curve amplifies or reduces. Its deformation, 0
 // at period 0.
-double curve_psa(const Spectrum& spectrum, const Curve& curve, std::size_t row);
-double curve_psa_per_sec2(const Spectrum& spectrum, const Curve& curve, std::size_t row);
-double curve_sd(const Spectrum& spectrum, const Curve& curve, std::size_t row);
+// Defined here, so that a loop over a curve inlines them.
+inline double curve_psa(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
+  const double t = spectrum.periods[row];
+  if (t != 0) return pseudo_acceleration(spectrum.motion.units, curve.psv[row], t);
+  return spectrum.motion.acceleration / per_sec2_per_output_unit(spectrum.motion.units);
+}
+inline double curve_psa_per_sec2(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
+  const double t = spectrum.periods[row];
+  return t == 0 ? spectrum.motion.acceleration : pseudo_acceleration_per_sec2(curve.psv[row], t);
+}
+inline double curve_sd(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
+  return deformation(spectrum.motion.units, curve.psv[row], spectrum.periods[row]);
+}
 // Why the check rejects these bounds, in words (T2 below T1, or a period
 // past a corner), after the cross-over periods to four digits.
 std::string rejection_text(const PeriodBounds& bounds);

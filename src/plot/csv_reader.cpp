@@ -196,8 +196,8 @@ bool read_spectrum_csv(std::FILE* in, const std::string& name, const std::string
   Reading r{name, 1, error};
   // quor-record's long csv names its record and measure on every line.
   std::vector<std::string> names;
-  std::string fault;
-  if (split_csv_fields(header, CsvBlanks::Kept, names, fault) && is_record_csv_header(names)) {
+  std::string header_fault;
+  if (split_csv_fields(header, CsvBlanks::Kept, names, header_fault) && is_record_csv_header(names)) {
     return read_record_csv(in, name, names, units, tables, error);
   }
   Columns c;

@@ -45,7 +45,11 @@ std::string linear_grid(const PlotAxis& axis, const PlotArea& area, bool vertica
   const double minor = r.step / parts;
   const double first = std::ceil(r.low / minor - kTolerance), last = std::floor(r.high / minor + kTolerance);
   std::string svg;
-  for (double i = first; i <= last; ++i) {
+  // Counted in integers: the multiples are whole numbers well inside a
+  // double's exact range.
+  const long count = static_cast<long>(last - first);
+  for (long n = 0; n <= count; ++n) {
+    const double i = first + static_cast<double>(n);
     const bool major = std::fmod(i, parts) == 0;
     // + 0.0: the grid line at zero is 0, not the -0 that ceil(-tolerance) gives.
     const double value = (major ? (i / parts) * r.step : i * minor) + 0.0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <iterator>
 #include <optional>
 #include <tuple>
 
@@ -130,12 +131,13 @@ std::vector<SpectrumLook> spectrum_looks(const std::vector<SpectrumTable>& table
   if (tables.empty() || !std::all_of(tables.begin(), tables.end(), [](const SpectrumTable& t) { return t.described; })) {
     return looks;
   }
+  const std::vector<std::vector<std::size_t>> dimensions = {
+      ordinals(tables, [](const SpectrumTable& t) { return t.site; }),
+      ordinals(tables, [](const SpectrumTable& t) { return t.damping; }),
+      ordinals(tables, [](const SpectrumTable& t) { return t.ductility; })};
   std::vector<std::vector<std::size_t>> varying;
-  for (const auto& dimension : {ordinals(tables, [](const SpectrumTable& t) { return t.site; }),
-                                ordinals(tables, [](const SpectrumTable& t) { return t.damping; }),
-                                ordinals(tables, [](const SpectrumTable& t) { return t.ductility; })}) {
-    if (distinct(dimension) > 1) varying.push_back(dimension);
-  }
+  std::copy_if(dimensions.begin(), dimensions.end(), std::back_inserter(varying),
+               [](const std::vector<std::size_t>& dimension) { return distinct(dimension) > 1; });
   const bool by_width = o.curves.names.size() > 1;
   const std::size_t variants = by_width ? kWidthCount : kPatternCount;
   if (varying.empty() || varying.size() > 2 || distinct(varying.front()) > kColours ||

@@ -71,7 +71,7 @@ std::string round_value(double value) {
 
 std::string label_value(double value) {
   constexpr double kLeastDecimal = 1e-5, kLeastPower = 1e6;
-  const std::string data = round_value(value);
+  std::string data = round_value(value);
   const std::size_t e = data.find('e');
   if (e == std::string::npos) return data;
   const int exponent = std::atoi(data.c_str() + e + 1);

@@ -54,10 +54,10 @@ std::vector<Polyline> segments_near(CanvasPoint a, CanvasPoint b, double reach, 
 }
 
 bool inside(const PlotAxis& x, const PlotAxis& y, const LabelBox& box) {
-  for (const CanvasPoint& c : box_corners(box)) {
-    if (c.x < x.from || c.x > x.to || c.y < y.to || c.y > y.from) return false;
-  }
-  return true;
+  const auto corners = box_corners(box);
+  return std::all_of(corners.begin(), corners.end(), [&](const CanvasPoint& c) {
+    return c.x >= x.from && c.x <= x.to && c.y >= y.to && c.y <= y.from;
+  });
 }
 
 // Diagonals of one family: log10 PSV = offset + slope · log10 T, where
@@ -102,7 +102,9 @@ std::string diagonal_label(const PlotAxis& x, const PlotAxis& y, const Diagonals
   const double step = kLabelStep * std::sqrt(0.5) / (x.at(1) - x.at(0));
   const int steps = static_cast<int>((last - first) / step) + 1;
   for (int k = 0; k <= 2 * steps; ++k) {
-    const double u = preferred + (k % 2 == 0 ? 1 : -1) * ((k + 1) / 2) * step;
+    // 0, +1, -1, +2, -2, ... steps from the preferred place.
+    const int away = (k + 1) / 2;
+    const double u = preferred + (k % 2 == 0 ? 1 : -1) * static_cast<double>(away) * step;
     if (u < first || u > last) continue;
     const double v = offset + d.slope * u;
     const LabelBox box{{x.at(u), y.at(v)}, angle, length, kLabelLift + kAscent + kHalo, kDescent + kHalo - kLabelLift};
@@ -112,12 +114,11 @@ std::string diagonal_label(const PlotAxis& x, const PlotAxis& y, const Diagonals
       continue;
     }
     places.taken.push_back(room);
-    const std::string px = svg_number(box.origin.x), py = svg_number(box.origin.y);
-    return svg_text(box.origin.x + kHalo, box.origin.y - kLabelLift, text,
-                    " class=\"diagonal-label\" font-size=\"" + svg_number(kLabelSize, 0) +
-                        "\" fill=\"#6b6b6b\" stroke=\"white\" stroke-width=\"" + svg_number(2 * kHalo, 0) +
-                        "\" stroke-linejoin=\"round\" paint-order=\"stroke\" transform=\"rotate(" +
-                        svg_number(angle, 0) + " " + px + " " + py + ")\"");
+    std::string attributes = " class=\"diagonal-label\" font-size=\"" + svg_number(kLabelSize, 0);
+    attributes += "\" fill=\"#6b6b6b\" stroke=\"white\" stroke-width=\"" + svg_number(2 * kHalo, 0);
+    attributes += "\" stroke-linejoin=\"round\" paint-order=\"stroke\" transform=\"rotate(";
+    attributes += svg_number(angle, 0) + " " + svg_number(box.origin.x) + " " + svg_number(box.origin.y) + ")\"";
+    return svg_text(box.origin.x + kHalo, box.origin.y - kLabelLift, text, attributes);
   }
   return "";
 }

@@ -34,6 +34,8 @@
 #include "core/spectrum_formats.h"
 #include "core/spectrum_plan.h"
 #include "core/spectrum_values.h"
+#include "python/module_support.h"
+#include "python/record_functions.h"
 
 namespace py = pybind11;
 
@@ -107,10 +109,6 @@ class OneSite : public SiteSource {
   bool given_ = false;
 };
 
-[[noreturn]] void refuse(const std::string& message) { throw py::value_error(message); }
-
-std::string quoted(const std::string& text) { return "\"" + printable(text) + "\""; }
-
 UnitSystem read_units(const std::string& units) {
   if (units == kEnglish) return UnitSystem::English;
   if (units == kMetric) return UnitSystem::Metric;
@@ -122,18 +120,6 @@ Construction read_construction(const std::string& name) {
   if (construction_named(name, construction)) return construction;
   refuse(std::string("construction must be ") + construction_name(Construction::NewmarkHall) + " or " +
          construction_name(Construction::VelocityFactor) + ", not " + quoted(name));
-}
-
-// The numbers as the text of a list option, each in its shortest form
-// (which reads back as the same double), so that the plan's reader refuses
-// them with quor-spectrum's words.
-std::string list_text(const std::vector<double>& values) {
-  std::string text;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) text += ',';
-    append_shortest(text, values[i]);
-  }
-  return text;
 }
 
 // "site A: ", "site at index 3: ", or nothing for one site of no place.
@@ -284,14 +270,28 @@ std::vector<QuantityKey> yield_keys(UnitSystem units) {
   return units == UnitSystem::English ? key_list(kEnglishYield) : key_list(kMetricYield);
 }
 
-double quantity_of(const Spectrum& s, const Curve& curve, Quantity quantity, std::size_t row) {
+// Every period's value of one quantity, a loop of its own for each, so
+// that the compiler sees one expression to a loop.
+template <typename Value>
+void fill(double* out, std::size_t n, const Value& value) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = value(i);
+}
+
+void store_quantity(const Spectrum& s, const Curve& curve, Quantity quantity, double* out) {
+  const std::size_t n = s.periods.size();
   switch (quantity) {
-    case Quantity::PseudoVelocity: return curve.psv[row];
-    case Quantity::PseudoAcceleration: return curve_psa(s, curve, row);
-    case Quantity::PseudoAccelerationInG: return curve_psa_per_sec2(s, curve, row) / per_sec2_per_g(s.motion.units);
-    case Quantity::Deformation: return curve_sd(s, curve, row);
-    case Quantity::Reduction: return curve.reduction[row];
-    default: return curve.ductility.ductility * curve_sd(s, curve, row);
+    case Quantity::PseudoVelocity: return fill(out, n, [&](std::size_t i) { return curve.psv[i]; });
+    case Quantity::PseudoAcceleration: return fill(out, n, [&](std::size_t i) { return curve_psa(s, curve, i); });
+    case Quantity::PseudoAccelerationInG: {
+      const double g = per_sec2_per_g(s.motion.units);
+      return fill(out, n, [&](std::size_t i) { return curve_psa_per_sec2(s, curve, i) / g; });
+    }
+    case Quantity::Deformation: return fill(out, n, [&](std::size_t i) { return curve_sd(s, curve, i); });
+    case Quantity::Reduction: return fill(out, n, [&](std::size_t i) { return curve.reduction[i]; });
+    default: {
+      const double ductility = curve.ductility.ductility;
+      return fill(out, n, [&](std::size_t i) { return ductility * curve_sd(s, curve, i); });
+    }
   }
 }
 
@@ -327,9 +327,7 @@ std::vector<Target> make_blocks(Computed& out, UnitSystem units, const std::vect
 void store(const Spectrum& s, const std::vector<Target>& targets, std::size_t row) {
   const std::size_t n = s.periods.size();
   for (const Target& target : targets) {
-    const Curve& curve = s.curves[target.curve];
-    double* const out = target.values + row * n;
-    for (std::size_t i = 0; i < n; ++i) out[i] = quantity_of(s, curve, target.quantity, i);
+    store_quantity(s, s.curves[target.curve], target.quantity, target.values + row * n);
   }
 }
 
@@ -371,15 +369,6 @@ void compute_plan(const PlanSettings& settings, const std::vector<SiteLine>& sit
       if (request.inelastic) out.ductility.push_back(request.ductility);
     }
   }
-}
-
-// A vector handed to numpy, which frees it with the array.
-template <typename T>
-py::array_t<T> owned_vector(std::vector<T>&& values) {
-  auto* held = new std::vector<T>(std::move(values));
-  py::capsule owner(held, [](void* p) { delete static_cast<std::vector<T>*>(p); });
-  return py::array_t<T>({static_cast<py::ssize_t>(held->size())}, {static_cast<py::ssize_t>(sizeof(T))},
-                        held->data(), owner);
 }
 
 py::array_t<double> owned_block(Block& block, std::size_t spectra, std::size_t periods) {
@@ -458,4 +447,5 @@ PYBIND11_MODULE(_quor, module) {
              py::arg("displacement"), py::arg("names"), py::arg("named"), py::arg("one_site"), py::arg("dampings"),
              py::arg("ductilities"), py::arg("inelastic"), py::arg("units"), py::arg("construction"),
              "Every spectrum of the plan as numpy arrays; ValueError with quor-spectrum's words for bad input.");
+  quor::add_record_functions(module);
 }

@@ -123,7 +123,7 @@ int run(int argc, char** argv) {
       for (const std::string& warning : skipped_value_warnings(tables[i], options.plot)) complain("warning: " + warning);
     }
     // Warnings name the file; the legend names what --label says.
-    if (f < options.labels.size()) label_tables(options.labels[f], tables.begin() + first, tables.end());
+    if (f < options.labels.size()) label_tables(options.labels[f], tables.begin() + static_cast<std::ptrdiff_t>(first), tables.end());
   }
   std::string image;
   if (!render_svg(spectrum_svg(tables, options.plot), options.format, options.size, image, error)) {

@@ -185,7 +185,7 @@ std::vector<WorkResult> compute_all(const RecordCommandLine& command) {
   return results;
 }
 
-bool report(const InputErrors& errors) {
+bool report_errors(const InputErrors& errors) {
   for (const std::string& message : errors.shown) complain(message);
   if (errors.count > errors.shown.size()) {
     complain("... and " + std::to_string(errors.count - errors.shown.size()) + " more errors");
@@ -218,14 +218,12 @@ bool write_whole(const std::string& path, const std::string& bytes) {
 bool overwrites_input(const RecordCommandLine& command) {
   std::vector<std::string> inputs = command.records;
   if (!command.target.empty()) inputs.push_back(command.target);
-  for (const std::string& input : inputs) {
-    if (output_is_input(command.output, input)) {
-      complain("the output " + (command.output.empty() ? std::string("standard output") : printable(command.output)) +
-               " is the input " + printable(input));
-      return true;
-    }
-  }
-  return false;
+  const auto input = std::find_if(inputs.begin(), inputs.end(),
+                                  [&](const std::string& name) { return output_is_input(command.output, name); });
+  if (input == inputs.end()) return false;
+  complain("the output " + (command.output.empty() ? std::string("standard output") : printable(command.output)) +
+           " is the input " + printable(*input));
+  return true;
 }
 
 // The target spectrum of --scale: the median curve of the one spectrum
@@ -407,13 +405,13 @@ int run_command(RecordCommandLine& command) {
   for (const WorkResult& result : results) {
     for (const std::string& error : result.errors) add_input_error(errors, error);
   }
-  if (!report(errors)) return kBadInput;
+  if (!report_errors(errors)) return kBadInput;
   if (command.draws) return draw(command, results) ? 0 : kBadInput;
   if (command.histories) return write_whole(command.output, histories_text(command, results)) ? 0 : kBadInput;
   if (command.scale) {
     std::vector<ScaleFactorRow> rows;
     if (!scale_rows(command, results, rows, errors)) {
-      (void)report(errors);
+      (void)report_errors(errors);
       return kBadInput;
     }
     return write_whole(command.output, scale_text(command, rows)) ? 0 : kBadInput;

@@ -108,18 +108,17 @@ bool read_percentiles(std::string_view shown, std::string_view text, std::vector
                       std::string& error) {
   percentiles.clear();
   if (!read_list(shown, read_value_list(text, "percentile", percentiles, error), error)) return false;
-  for (const double p : percentiles) {
-    if (p < 0 || p > 100) {
-      error = std::string(shown) + ": percentile " + shortest(p) + " is not from 0 to 100";
-      return false;
-    }
-  }
-  return true;
+  const auto outside = std::find_if(percentiles.begin(), percentiles.end(), [](double p) { return p < 0 || p > 100; });
+  if (outside == percentiles.end()) return true;
+  error = std::string(shown) + ": percentile " + shortest(*outside) + " is not from 0 to 100";
+  return false;
 }
 
 std::string every_format_name() {
   std::vector<std::string> names;
-  for (const RecordOutputFormat& format : record_output_formats()) names.push_back(format.name);
+  const auto& formats = record_output_formats();
+  std::transform(formats.begin(), formats.end(), std::back_inserter(names),
+                 [](const RecordOutputFormat& format) { return std::string(format.name); });
   names.insert(names.end(), std::begin(kImageFormatNames), std::end(kImageFormatNames));
   return joined_names(names, ", ", " or ");
 }

@@ -96,6 +96,11 @@ bool period_accepted(double period, double step, std::string& problem) {
 bool damping_accepted(double damping, std::string& problem) {
   if (damping >= 0 && damping < 1) return true;
   problem = "damping ratio " + shortest(damping) + " is not from 0 to below 1";
+  // A ratio written as a percentage, as the design spectra's check hints.
+  const double hundredth = damping / 100;
+  if (damping >= 1 && hundredth < 1) {
+    problem += ": did you mean " + shortest(hundredth) + " (" + shortest(damping) + " %)?";
+  }
   return false;
 }
 

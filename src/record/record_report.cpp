@@ -1,6 +1,8 @@
 #include "record/record_report.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "core/shortest_number.h"
@@ -9,6 +11,7 @@
 #include "core/spectrum_values.h"
 #include "record/elastoplastic.h"
 #include "record/oscillator_step.h"
+#include "record/record_periods.h"
 #include "record/response_spectrum.h"
 #include "record/rotd.h"
 
@@ -145,18 +148,9 @@ void add_design(RecordReport& report, const RecordSettings& settings, double dam
 
 }  // namespace
 
-double record_duration(const RecordedMotion& motion) {
-  return motion.acceleration.empty() ? 0 : static_cast<double>(motion.acceleration.size() - 1) * motion.step;
-}
-
 std::vector<double> record_periods(const RecordSettings& settings, const RecordedMotion& motion) {
   if (!settings.periods.empty()) return settings.periods;
-  const double longest = settings.max_period > 0 ? settings.max_period : record_duration(motion);
-  std::vector<double> periods;
-  for (const double period : spectrum_periods()) {
-    if (period <= longest) periods.push_back(period);
-  }
-  return periods;
+  return grid_periods_up_to(settings.max_period > 0 ? settings.max_period : record_duration(motion));
 }
 
 RecordPeaks record_peaks(const MotionHistories& histories, AccelerationUnit unit, UnitSystem units) {
@@ -234,7 +228,8 @@ RecordReport record_report(const std::string& name, const RecordedMotion& motion
     if (!settings.ductilities.empty()) {
       std::vector<std::vector<double>> design;
       const SpectrumRequest request = design_request(report.peaks, settings, report.periods, settings.dampings[d]);
-      for (const double mu : settings.ductilities) design.push_back(design_reductions(request, settings.units, mu));
+      std::transform(settings.ductilities.begin(), settings.ductilities.end(), std::back_inserter(design),
+                     [&](double mu) { return design_reductions(request, settings.units, mu); });
       add_ductility(report.curves.back(), inelastic, d, factors, design);
     }
     if (settings.design) add_design(report, settings, settings.dampings[d]);

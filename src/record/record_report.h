@@ -35,9 +35,6 @@ struct RecordSettings {
   std::vector<double> percentiles;  // RotD of pairs; none: no pairs
 };
 
-// The record's duration, (samples - 1) x step.
-double record_duration(const RecordedMotion& motion);
-
 // The periods a record's spectra are computed at.
 std::vector<double> record_periods(const RecordSettings& settings, const RecordedMotion& motion);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # pip builds the package from the source tree (through the project's CMake)
 # into a scratch --target folder, with no index; the installed module is
-# imported from there and its numbers are quor-spectrum's csv, bit for bit.
+# imported from there and its numbers are quor-spectrum's csv, bit for bit;
+# its record spectrum of a step load is the closed form's.
 #   pip_install_test.sh PYTHON SOURCE_DIR SCRATCH QUOR_SPECTRUM
 set -euo pipefail
 python=$1 source=$2 scratch=$3 quor_spectrum=$4
@@ -28,5 +29,9 @@ for i, row in enumerate(rows[1:]):
     for column, text in zip(rows[0], row):
         got = frame[column].iloc[i]
         assert (got == text) if column in ("site", "construction") else bits(got) == bits(text), (i, column, got, text)
+# 0.5 g from time 0 on an undamped 1 s oscillator at rest: u = -(a / w^2)(1 - cos w t),
+# whose peak 2 a / w^2 comes at t = 0.5 s, the 5th sample; PSA = 2 a = 1 g.
+psa = quor.record_spectra([0.5] * 21, 0.1, periods=[1.0], damping=0)
+assert psa.shape == (1, 1) and abs(psa[0, 0] - 1.0) < 1e-12, psa
 print("installed quor from", quor.__file__, "gives quor-spectrum's", len(frame), "rows")
 PY
