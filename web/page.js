@@ -277,14 +277,22 @@ function narrowWidth() {
 
 // The record's spectra beside the design spectrum of its peaks, at the
 // page's units, damping ratios, construction and plot form.
+// A long record takes longer than the design spectrum, so it is computed
+// again only when what it depends on changes, not at every keystroke in
+// the peak values.
+let recordShown = { record: null, key: '' };
 function showRecord(calculate, state) {
-  for (const url of recordUrls) URL.revokeObjectURL(url);
-  recordUrls = [];
-  const result = record === null ? null : calculate.record({
+  const input = record === null ? null : {
     units: Number(state.units), name: record.name, bytes: record.bytes, damping: state.damping,
     construction: state.construction, form: state.form, recordUnit: byId('record-unit').value,
     step: byId('record-step').value.trim(), narrowWidth: narrowWidth(),
-  });
+  };
+  const key = JSON.stringify({ ...input, bytes: undefined });
+  if (record === recordShown.record && key === recordShown.key) return;
+  recordShown = { record, key };
+  for (const url of recordUrls) URL.revokeObjectURL(url);
+  recordUrls = [];
+  const result = input === null ? null : calculate.record(input);
   const accepted = result !== null && result.status === Status.accepted;
   for (const name of recordFields) {
     const invalid = result !== null && !accepted && result.field === name;
