@@ -64,9 +64,27 @@ bool record_format(const PageRecordInput& input, RecordFormat& format, PageResul
   return true;
 }
 
+// A stream over the bytes: in memory where the C library can (POSIX and
+// WASI, which has no files to spare), else a temporary file (Windows,
+// whose C library has no fmemopen), for the native tests there.
+std::FILE* stream_over(const std::string& bytes) {
+#ifdef _WIN32
+  std::FILE* in = std::tmpfile();
+  if (in == nullptr) return nullptr;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), in) != bytes.size()) {
+    (void)std::fclose(in);
+    return nullptr;
+  }
+  std::rewind(in);
+  return in;
+#else
+  return fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+#endif
+}
+
 bool read_motion(const PageRecordInput& input, const RecordFormat& format, RecordedMotion& motion,
                  std::string& error) {
-  std::FILE* in = fmemopen(const_cast<char*>(input.bytes.data()), input.bytes.size(), "rb");
+  std::FILE* in = stream_over(input.bytes);
   if (in == nullptr) {
     error = "the file cannot be read in memory";
     return false;
