@@ -156,7 +156,7 @@ std::string text_of(const PageResult* result, QuorPart part, std::uint32_t index
 TEST(WebInterface, TextsInAndResultsOut) {
   const std::string fields[] = {"1", "48", "36", "0.05,0.02"};
   PageResult* result = quor_compute(1, fields[0].data(), 1, fields[1].data(), 2, fields[2].data(), 2,
-                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4, nullptr, 0, nullptr, 0, 0);
+                                    fields[3].data(), static_cast<std::uint32_t>(fields[3].size()), "adrs", 4, nullptr, 0, nullptr, 0, 0, 1);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(0, quor_status(result));
   EXPECT_EQ(2u, quor_spectrum_count(result));
@@ -189,7 +189,7 @@ TEST(WebInterface, TextsInAndResultsOut) {
 }
 
 TEST(WebInterface, EmptyTextsNeedNoMemory) {
-  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0);
+  PageResult* result = quor_compute(2, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1);
   ASSERT_NE(nullptr, result);
   EXPECT_EQ(1, quor_status(result));
   EXPECT_EQ("The peak ground acceleration is empty.", text_of(result, kQuorReason));
@@ -307,6 +307,21 @@ TEST(PageModel, NarrowPlot) {
     ++boxes;
   }
   EXPECT_GT(boxes, 0u);
+}
+
+// Without the files, the result shown is the same and the files empty.
+TEST(PageModel, WithoutTheFiles) {
+  PageInput input{1, "1", "48", "36", "0.05, 0.02"};
+  const PageResult whole = compute_page(input);
+  input.files = false;
+  const PageResult shown = compute_page(input);
+  EXPECT_EQ(whole.svg, shown.svg);
+  EXPECT_EQ(whole.key_values, shown.key_values);
+  ASSERT_EQ(2u, shown.spectra.size());
+  EXPECT_EQ("0.02", shown.spectra[1].label);
+  EXPECT_EQ("", shown.spectra[1].file);
+  EXPECT_NE("", whole.spectra[1].file);
+  EXPECT_TRUE(shown.formatted.empty());
 }
 
 TEST(WebInterface, UnitFactors) {

@@ -149,7 +149,7 @@ function offerPng(svg, label, render) {
   image.src = source;
 }
 
-function showDownloads(result, state, narrowSvg) {
+function showDownloads(result, state) {
   for (const url of downloadUrls) URL.revokeObjectURL(url);
   downloadUrls = [];
   const accepted = result.status === Status.accepted;
@@ -167,8 +167,9 @@ function showDownloads(result, state, narrowSvg) {
     return downloadLink(textBlob(line(spectrum.file), 'text/plain'), name, description);
   }).join('');
   const chosen = constructionNames[state.construction];
-  // The downloaded figure is the figure's own layout, whatever the screen.
-  const svg = narrowSvg ?? result.svg;
+  // The downloaded figure is the figure's own layout, whatever the screen:
+  // `result` is computed for it.
+  const { svg } = result;
   byId('download-links').innerHTML = [
     downloadLink(textBlob(result.csv, 'text/csv'), 'quor-spectra.csv', `quor-spectra.csv \u2014 all spectra as csv (${chosen})`),
     downloadLink(textBlob(result.json, 'application/json'), 'quor-spectra.json',
@@ -325,12 +326,15 @@ function showRecord(calculate, state) {
 
 // `later` puts off the downloads, which the first result shown does not
 // need, to run after the function given to it.
-function render(calculate, state, shown, later = (job) => job()) {
+const atOnce = (job) => job();
+function render(calculate, state, shown, later = atOnce) {
   renders++;
   showUnits(state);
   const typed = { ...state, units: Number(state.units) };
   const width = narrowWidth();
-  const result = calculate({ ...typed, narrowWidth: width });
+  // A result put off leaves its files out until they are made.
+  const deferred = later !== atOnce;
+  const result = calculate({ ...typed, narrowWidth: width, files: !deferred });
   showPeriods(result);
   showStatus(result, state);
   markFields(result);
@@ -338,12 +342,12 @@ function render(calculate, state, shown, later = (job) => job()) {
   const accepted = result.status === Status.accepted;
   // On a narrow screen the page draws its own plot; the download is the
   // figure's own.
-  later(() => showDownloads(result, state, accepted && width > 0 ? calculate(typed).svg : null));
+  later(() => showDownloads(deferred || (accepted && width > 0) ? calculate(typed) : result, state));
   if (accepted) {
     showPlot(result);
     showCards(result, state);
     // The table is made when it is open, and again when it is opened.
-    if (byId('table-details').open) showTable(result, state);
+    if (byId('table-details').open && !deferred) showTable(result, state);
   }
   showRecord(calculate, state);
   return result;

@@ -57,7 +57,8 @@ function withTexts(core, texts, use) {
 // tripartite, acceleration, displacement or adrs; ductility: empty, or
 // factors comma-separated; construction: newmark-hall, the default, or
 // velocity-factor; narrowWidth: the plot's width on a narrow screen, 0 or
-// left out for the figure's own) and returns { status, reason, field,
+// left out for the figure's own; files: false for the result shown alone,
+// its files, csv and JSON empty) and returns { status, reason, field,
 // period1, period2, svg, csv, json, keyValues, spectra: [{ label, file }] },
 // field naming the input the reason is about and keyValues each damping
 // ratio's factors, plateaus and corners (src/page_module/key_values.h).
@@ -69,7 +70,8 @@ export async function loadCalculator(source) {
   const calculate = (input) => {
     const texts = [input.acceleration, input.velocity, input.displacement, input.damping, input.form ?? 'tripartite',
       input.ductility ?? '', input.construction ?? 'newmark-hall'];
-    const result = withTexts(core, texts, (args) => core.quor_compute(input.units, ...args, input.narrowWidth ?? 0));
+    const result = withTexts(core, texts, (args) => core.quor_compute(input.units, ...args, input.narrowWidth ?? 0,
+      input.files === false ? 0 : 1));
     if (result === 0) throw new Error('the module is out of memory');
     try {
       const spectra = [];

@@ -65,7 +65,7 @@ PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint
                          std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
                          const char* form, std::uint32_t form_size, const char* ductility,
                          std::uint32_t ductility_size, const char* construction, std::uint32_t construction_size,
-                         double narrow_width) {
+                         double narrow_width, std::int32_t files) {
   PageInput input;
   input.units = units;
   input.acceleration = quor::text_at(acceleration, acceleration_size);
@@ -77,6 +77,7 @@ PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint
   // An empty construction is the page's default.
   if (construction_size > 0) input.construction = quor::text_at(construction, construction_size);
   input.narrow_width = narrow_width;
+  input.files = files != 0;
   auto* result = new (std::nothrow) PageResult;
   if (result != nullptr) *result = compute_page(input);
   return result;

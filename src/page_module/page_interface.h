@@ -36,13 +36,14 @@ extern "C" {
 char* quor_alloc(std::uint32_t size);
 void quor_free(char* bytes);
 
-// Null when the memory for the result cannot be had.
+// Null when the memory for the result cannot be had. `files` 0 leaves the
+// files and the formatted tables out (PageInput::files).
 quor::PageResult* quor_compute(std::int32_t units, const char* acceleration, std::uint32_t acceleration_size,
                          const char* velocity, std::uint32_t velocity_size, const char* displacement,
                          std::uint32_t displacement_size, const char* damping, std::uint32_t damping_size,
                          const char* form, std::uint32_t form_size, const char* ductility,
                          std::uint32_t ductility_size, const char* construction, std::uint32_t construction_size,
-                         double narrow_width);
+                         double narrow_width, std::int32_t files);
 // A record file's spectra beside the design spectrum of its peaks
 // (page_module/page_record.h): its csv and JSON through quor_formatted,
 // its plot as kQuorSvg, a refusal as kQuorReason and kQuorField. Null when

@@ -204,9 +204,9 @@ void set_outputs(const PageInput& page, const PlanSettings& settings, const Site
   PlanSettings dialogue = settings;
   dialogue.ductilities.clear();
   dialogue.construction = Construction::VelocityFactor;
-  const std::vector<Spectrum> spectra = computed_spectra(dialogue, site);
-  for (std::size_t i = 0; i < spectra.size(); ++i) {
-    result.spectra.push_back({labels[i], dialogue_file(spectra[i])});
+  const std::vector<Spectrum> spectra = page.files ? computed_spectra(dialogue, site) : std::vector<Spectrum>{};
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    result.spectra.push_back({labels[i], page.files ? dialogue_file(spectra[i]) : std::string()});
   }
   const bool inelastic = !settings.ductilities.empty();
   const std::vector<Spectrum> drawn = computed_spectra(settings, site);
@@ -214,7 +214,7 @@ void set_outputs(const PageInput& page, const PlanSettings& settings, const Site
   format.units = settings.units;
   format.inelastic = inelastic;
   for (const SpectrumFormat& each : spectrum_formats()) {
-    if (each.many_spectra) result.formatted.emplace_back(each.name, formatted_spectra(each, format, drawn));
+    if (each.many_spectra && page.files) result.formatted.emplace_back(each.name, formatted_spectra(each, format, drawn));
   }
   std::vector<std::vector<CurveKeyValues>> keys;
   for (const double damping : settings.dampings) {

@@ -25,6 +25,10 @@ struct PageInput {
   // The plot's canvas width on a narrow screen (PlotOptions::narrow_width);
   // 0 for the figure's own layout.
   double narrow_width = 0;
+  // False: what is shown alone (the periods, the verdict, the plot and the
+  // key values), the files and tables left empty, for a first result that
+  // needs none of them yet.
+  bool files = true;
 };
 
 enum class PageStatus {
