@@ -618,6 +618,9 @@ test('the page in Chromium', async (t) => {
       '-f', 'csv']);
     assert.equal(native.status, 0, native.stderr);
     assert.equal(await recordCsv(page), native.stdout);
+    const json = runQuorRecord(folder, 'cosine.AT2', ['--design', '-z', '0.05', '--construction', 'newmark-hall',
+      '-f', 'json']);
+    assert.equal((await linkBytes(page, 'quor-record.json')).toString('latin1'), json.stdout);
     const curves = await page.$$eval('#record-plot svg path.curve', (paths) => paths.map((p) => p.dataset.file));
     assert.ok(curves.some((file) => file.startsWith('cosine.AT2')), curves.join());
     assert.ok(curves.some((file) => file.startsWith('design of cosine.AT2')), curves.join());
