@@ -339,10 +339,9 @@ struct Target {
 // The pseudo-velocities a quantity of a curve is derived from.
 std::string source_key(const Curve& curve, UnitSystem units) {
   const std::vector<QuantityKey> keys = curve.kind == CurveKind::Yield ? yield_keys(units) : elastic_keys(units);
-  for (const QuantityKey& key : keys) {
-    if (key.quantity == Quantity::PseudoVelocity) return curve.name + key.suffix;
-  }
-  return "";
+  const auto psv = std::find_if(keys.begin(), keys.end(),
+                                [](const QuantityKey& key) { return key.quantity == Quantity::PseudoVelocity; });
+  return psv == keys.end() ? std::string() : curve.name + psv->suffix;
 }
 
 // The arrays of every curve a spectrum of this plan has, in the csv's
