@@ -4,6 +4,7 @@
 // wrappers below, which count it, note what the folder held at that
 // moment, and fail it with EIO when asked. (The programs are linked
 // statically, so a preloaded library could not reach their calls.)
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -27,12 +28,23 @@ struct FlushSeam {
   int calls = 0;
   const quor::ScratchFolder* folder = nullptr;
   std::vector<std::string> names_at_flush;
+  std::string watched;  // a folder in it whose names are noted too, when set
+  std::vector<std::string> watched_at_flush;
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 FlushSeam seam;
 
 int flushed(int fd, int (*real)(int)) {
   ++seam.calls;
   if (seam.folder != nullptr) seam.names_at_flush = seam.folder->names();
+  if (!seam.watched.empty()) seam.watched_at_flush = names_in(seam.watched);
   if (!seam.fail) return real(fd);
   errno = EIO;
   return -1;
@@ -49,7 +61,7 @@ namespace {
 
 class DiskFlush : public testing::Test {
  protected:
-  void SetUp() override { seam = FlushSeam{false, 0, &folder, {}}; }
+  void SetUp() override { seam = FlushSeam{false, 0, &folder, {}, {}, {}}; }
   void TearDown() override { seam = FlushSeam{}; }
   ScratchFolder folder;
 };
@@ -95,6 +107,33 @@ TEST_F(DiskFlush, ThatFailsIsTheOutputsFailure) {
   EXPECT_EQ(EIO, status.error);
   EXPECT_EQ(OutputStage::Write, status.stage);
   EXPECT_TRUE(folder.names().empty());
+}
+
+// A folder of many files costs one flush for the whole run, not one per
+// file, and it comes while every file is still staged: none of the run's
+// names is in the folder yet, so a crash before it leaves none half
+// written.
+TEST_F(DiskFlush, OfAFolderIsOneForTheWholeRunBeforeAnyRename) {
+  const std::vector<std::string> names = {"a.tcl", "b.tcl", "c.tcl", "d.tcl", "e.tcl"};
+  OutputFolder run;
+  const std::string path = folder.file("tcl");
+  ASSERT_EQ(FolderCheck::Ready, open_output_folder(run, path, names, false).check);
+  seam.watched = path;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    OutputTarget out;
+    ASSERT_EQ(0, open_folder_file(run, out).error);
+    ASSERT_EQ(0, write_output_target(out, "# a spectrum\n").error);
+    ASSERT_EQ(0, finish_output_target(out).error);
+  }
+  EXPECT_EQ(0, seam.calls);
+  EXPECT_EQ(0, commit_output_folder(run).error);
+  EXPECT_EQ(1, seam.calls);
+  // Staged files only: the five and the manifest, under hidden names.
+  EXPECT_EQ(names.size() + 1, seam.watched_at_flush.size());
+  for (const std::string& name : seam.watched_at_flush) EXPECT_EQ('.', name[0]) << name;
+  std::vector<std::string> expected = names;
+  expected.insert(expected.begin(), kManifestName);
+  EXPECT_EQ(expected, names_in(path));
 }
 
 // A folder of files written all at once is flushed before any file is

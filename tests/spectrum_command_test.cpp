@@ -383,6 +383,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The option is named as typed, without its attached value.
         BadInput{"AttachedValueNamedInMessage", {"-a", "1", "-v", "48", "--displacement=36.0.0"}, 2,
                  {"quor-spectrum: --displacement: \"36.0.0\" is not a finite decimal number\n"}},
+        // A number of threads is a whole number from 1 to 1024, nothing else.
+        BadInput{"ZeroThreads", with(kEnglishSite, {"-j", "0", "-o", "old.txt"}), 2,
+                 {"quor-spectrum: -j: \"0\" is not a number of threads from 1 to 1024\n"}},
+        BadInput{"TooManyThreads", with(kEnglishSite, {"--jobs=1025"}), 2,
+                 {"--jobs: \"1025\" is not a number of threads from 1 to 1024"}},
+        BadInput{"ThreadsNotWhole", with(kEnglishSite, {"-j2.5"}), 2, {"-j: \"2.5\" is not a number of threads"}},
+        BadInput{"ThreadsSigned", with(kEnglishSite, {"-j", "+4"}), 2, {"-j: \"+4\" is not a number of threads"}},
+        BadInput{"ThreadsNegative", with(kEnglishSite, {"-j", "-1"}), 2, {"-j: \"-1\" is not a number of threads"}},
+        BadInput{"ThreadsHuge", with(kEnglishSite, {"-j", "18446744073709551617"}), 2,
+                 {"-j: \"18446744073709551617\" is not a number of threads"}},
+        BadInput{"ThreadsEmpty", with(kEnglishSite, {"-j="}), 2, {"-j: \"\" is not a number of threads"}},
+        BadInput{"ThreadsMissing", {"--sites", "sites.csv", "-j"}, 2, {"option -j needs a value"}, many_sites(3)},
         BadInput{"NotANumberDamping", with(kEnglishSite, {"-z", "0.05,nan"}), 2,
                  {"-z: damping ratio \"nan\" is not a finite decimal number"}},
         BadInput{"EmptyDampingInList", with(kEnglishSite, {"-z", "0.05,"}), 2, {"-z: damping ratio \"\" is not"}},

@@ -61,6 +61,28 @@ TEST(ShortestNumber, Table) {
   for (const auto& c : cases) EXPECT_EQ(c.text, shortest(c.value)) << c.text;
 }
 
+// A value written through a kept text gives the text of that value,
+// whatever was written before it: a repeat is the same text, and values
+// that compare equal but differ in their bits (0 and -0) or differ but
+// print alike (the two signs of not-a-number) are each their own.
+TEST(ShortestNumber, KeptTextIsAlwaysTheValuesOwn) {
+  const struct {
+    double value;
+    const char* text;
+  } sequence[] = {
+      {0.05, "0.05"},  {0.05, "0.05"}, {386, "386"},   {-0.0, "-0"},      {0.0, "0"},
+      {-0.0, "-0"},    {kNan, "nan"},  {-kNan, "nan"}, {0.1 + 0.2, "0.30000000000000004"},
+      {0.3, "0.3"},    {0.3, "0.3"},   {kInf, "inf"},  {-kInf, "-inf"},   {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},     {0.05, "0.05"},
+  };
+  ShortestText kept;
+  for (const auto& c : sequence) {
+    char buffer[kLongestShortest];
+    const char* const end = write_shortest(buffer, c.value, kept);
+    EXPECT_EQ(c.text, std::string(buffer, static_cast<std::size_t>(end - buffer))) << c.text;
+  }
+}
+
 // Significant digits of a decimal text: its mantissa's digits without
 // leading or trailing zeros ("386000" has 3, "0.0105" has 3).
 int significant_digits(const std::string& text) {

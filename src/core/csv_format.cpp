@@ -1,9 +1,10 @@
 #include "core/csv_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <numeric>
+#include <vector>
 
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
@@ -96,11 +97,19 @@ class CsvWriter : public SpectrumWriter {
     elastic_.clear();
     yield_.clear();
     for (const Curve& curve : spectrum.curves) (curve.kind == CurveKind::Yield ? yield_ : elastic_).push_back(&curve);
+    // Each line is built whole in one of two buffers, in turn, so that the
+    // line above stays intact while the next is built, and appended once.
+    const std::size_t fields =
+        1 + columns().size() * elastic_.size() + yield_columns().size() * yield_.size();
+    for (std::vector<char>& line : lines_) line.resize(key.size() + (fields + 1) * (kLongestShortest + 1));
+    above_.assign(fields, RowAbove{});
+    if (period_texts_.size() < spectrum.periods.size()) period_texts_.resize(spectrum.periods.size());
     for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
-      out += key;
-      append_row(out, spectrum, i);
-      for (const Curve* curve : yield_) append_yield(out, spectrum, *curve, i);
-      out += '\n';
+      char* const begin = lines_[i % 2].data();
+      char* at = std::copy(key.begin(), key.end(), begin);
+      at = write_row(at, spectrum, i);
+      *at++ = '\n';
+      out.append(begin, static_cast<std::size_t>(at - begin));
     }
   }
 
@@ -151,11 +160,37 @@ class CsvWriter : public SpectrumWriter {
     header_written_ = true;
   }
 
+  // A column's text in the line above, and the bits it is the text of.
+  struct RowAbove {
+    std::uint64_t bits = 0;
+    const char* text = nullptr;  // none yet
+    std::size_t length = 0;
+  };
+
+  // Writes the value at `at`: the text of the line above when the value
+  // has its bits (a plateau), else formatted; `above` then names this
+  // line's text. Every field has room for kLongestShortest characters, so
+  // the copy is of that fixed size, a few moves.
+  static char* write_column(char* at, double value, RowAbove& above) {
+    const std::uint64_t bits = bits_of(value);
+    char* end = nullptr;
+    if (above.text != nullptr && bits == above.bits) {
+      std::memcpy(at, above.text, kLongestShortest);
+      end = at + above.length;
+    } else {
+      end = write_shortest(at, value);
+    }
+    above = RowAbove{bits, at, static_cast<std::size_t>(end - at)};
+    return end;
+  }
+
   // Writes ",first,second,..." of one quantity of the elastic curves. A
   // curve that is the very number of the first (every row of the ground
-  // motion's own bands) copies its text instead of formatting it again:
-  // formatting is most of a large table's time.
-  char* write_quantity(char* at, const Spectrum& spectrum, Quantity quantity, std::size_t row) const {
+  // motion's own bands) copies its text instead of formatting it again,
+  // and so does a column whose number is the line's above: formatting is
+  // most of a large table's time.
+  char* write_quantity(char* at, const Spectrum& spectrum, Quantity quantity, std::size_t row,
+                       RowAbove* above) const {
     const char* first_text = nullptr;
     std::size_t first_length = 0;
     double first = 0;
@@ -163,12 +198,13 @@ class CsvWriter : public SpectrumWriter {
       const double value = quantity_of(spectrum, *elastic_[c], quantity, row);
       *at++ = ',';
       if (c > 0 && bits_of(value) == bits_of(first)) {
-        std::memcpy(at, first_text, first_length);
+        std::memmove(at, first_text, kLongestShortest);
+        above[c] = RowAbove{bits_of(value), at, first_length};
         at += first_length;
         continue;
       }
       const char* const text = at;
-      at = write_shortest(at, value);
+      at = write_column(at, value, above[c]);
       if (c == 0) {
         first = value;
         first_text = text;
@@ -178,23 +214,23 @@ class CsvWriter : public SpectrumWriter {
     return at;
   }
 
-  // The period, then psv, psa and sd of each elastic curve, built in a
-  // buffer and appended once.
-  void append_row(std::string& out, const Spectrum& spectrum, std::size_t row) {
-    const Columns<Column> quantities = columns();
-    line_.resize((quantities.size() * elastic_.size() + 1) * (kLongestShortest + 1) + 1);
-    char* const begin = line_.data();
-    char* at = write_shortest(begin, spectrum.periods[row]);
-    at = std::accumulate(quantities.begin(), quantities.end(), at, [&](char* to, const Column& column) {
-      return write_quantity(to, spectrum, column.quantity, row);
-    });
-    out.append(begin, static_cast<std::size_t>(at - begin));
-  }
-
-  // Ry, then the yield pseudo-velocity, pseudo-acceleration and deformation,
-  // and the peak deformation μ·Dy.
-  void append_yield(std::string& out, const Spectrum& spectrum, const Curve& curve, std::size_t row) const {
-    for (const YieldColumn& column : yield_columns()) append_number(out, yield_field(spectrum, curve, column.field, row));
+  // The period, then psv, psa and sd of each elastic curve, then each
+  // yield curve's columns. The periods recur in every spectrum of a run:
+  // each row keeps its period's text.
+  char* write_row(char* at, const Spectrum& spectrum, std::size_t row) {
+    at = write_shortest(at, spectrum.periods[row], period_texts_[row]);
+    RowAbove* above = above_.data();
+    for (const Column& quantity : columns()) {
+      at = write_quantity(at, spectrum, quantity.quantity, row, above);
+      above += elastic_.size();
+    }
+    for (const Curve* curve : yield_) {
+      for (const YieldColumn& yield : yield_columns()) {
+        *at++ = ',';
+        at = write_column(at, yield_field(spectrum, *curve, yield.field, row), *above++);
+      }
+    }
+    return at;
   }
 
   Columns<Column> columns() const {
@@ -210,7 +246,9 @@ class CsvWriter : public SpectrumWriter {
   FormatSettings settings_;
   bool header_written_ = false;
   std::vector<const Curve*> elastic_, yield_;
-  std::vector<char> line_;
+  std::vector<char> lines_[2];
+  std::vector<ShortestText> period_texts_;  // of each row's period, the last written
+  std::vector<RowAbove> above_;             // of each column after the period
 };
 
 }  // namespace

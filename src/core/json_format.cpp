@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "core/build_info.h"
 #include "core/shortest_number.h"
@@ -20,6 +21,17 @@ void append_number(std::string& out, double value) {
   } else {
     out += "null";
   }
+}
+
+// The same, through a kept text: a list's value that repeats the one
+// before it (a plateau), or a period of every spectrum, is copied.
+void append_number(std::string& out, double value, ShortestText& last) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char text[kLongestShortest];
+  out.append(text, static_cast<std::size_t>(write_shortest(text, value, last) - text));
 }
 
 void append_key(std::string& out, const char* key) {
@@ -121,9 +133,10 @@ void append_curves(std::string& out, const Spectrum& spectrum, Quantity quantity
     first = false;
     append_key(out, curve.name.c_str());
     out += '[';
+    ShortestText last;
     for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
       if (i > 0) out += ", ";
-      append_number(out, quantity_value(spectrum, curve, quantity, i));
+      append_number(out, quantity_value(spectrum, curve, quantity, i), last);
     }
     out += ']';
   }
@@ -188,9 +201,10 @@ void append_yield_curve(std::string& out, const Spectrum& spectrum, const Curve&
     out += ",\n     ";
     append_key(out, key);
     out += '[';
+    ShortestText last;
     for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
       if (i > 0) out += ", ";
-      append_number(out, value(field, i));
+      append_number(out, value(field, i), last);
     }
     out += ']';
   }
@@ -226,9 +240,10 @@ class JsonWriter : public SpectrumWriter {
     first_ = false;
     append_inputs(out, spectrum);
     out += ",\n   \"periods\": [";
+    if (period_texts_.size() < spectrum.periods.size()) period_texts_.resize(spectrum.periods.size());
     for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
       if (i > 0) out += ", ";
-      append_number(out, spectrum.periods[i]);
+      append_number(out, spectrum.periods[i], period_texts_[i]);
     }
     out += "],\n   \"psv\": ";
     append_curves(out, spectrum, Quantity::PseudoVelocity);
@@ -245,6 +260,7 @@ class JsonWriter : public SpectrumWriter {
  private:
   UnitSystem units_;
   bool first_ = true;
+  std::vector<ShortestText> period_texts_;  // of each period, the last written: the periods recur
 };
 
 }  // namespace

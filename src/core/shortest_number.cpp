@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace quor {
@@ -16,6 +17,19 @@ constexpr std::string_view kNotANumber = "nan";
 char* write_shortest(char* at, double value) {
   if (std::isnan(value)) return std::copy(kNotANumber.begin(), kNotANumber.end(), at);
   return std::to_chars(at, at + kLongestShortest, value).ptr;
+}
+
+char* write_shortest(char* at, double value, ShortestText& last) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  if (last.length == 0 || bits != last.bits) {
+    last.bits = bits;
+    last.length = static_cast<std::size_t>(write_shortest(last.text, value) - last.text);
+  }
+  // The whole buffer, which the caller's holds: a copy of a fixed size is
+  // a few moves, where one of the text's own length is a call.
+  std::memcpy(at, last.text, kLongestShortest);
+  return at + last.length;
 }
 
 void append_shortest(std::string& out, double value) {

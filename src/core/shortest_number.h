@@ -5,6 +5,7 @@
 #define QUOR_CORE_SHORTEST_NUMBER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quor {
@@ -19,6 +20,18 @@ std::string shortest(double value);
 // kLongestShortest characters from `at`.
 constexpr std::size_t kLongestShortest = 32;  // "-2.2250738585072014e-308" is 24
 char* write_shortest(char* at, double value);
+
+// The text of the last value written through it, so that a value that
+// recurs (a period of every spectrum, a curve's plateau row after row) is
+// copied instead of formatted again: the same bytes, since the same bits
+// always give the same text.
+struct ShortestText {
+  std::uint64_t bits = 0;
+  std::size_t length = 0;  // 0: nothing written yet
+  char text[kLongestShortest];
+};
+// write_shortest's text of `value` at `at`, through `last`.
+char* write_shortest(char* at, double value, ShortestText& last);
 
 }  // namespace quor
 

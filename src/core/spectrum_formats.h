@@ -2,7 +2,12 @@
 // format and makes its writer. A writer is given a start, each spectrum in
 // turn and a finish, and appends every part to a text that the caller
 // writes out as it goes, so that output of any length is streamed; it
-// keeps whatever state its format needs between the parts.
+// keeps whatever state its format needs between the parts. What a writer
+// appends for a spectrum after its first depends on that spectrum alone
+// (its state only tells the first from the rest, and keeps texts it may
+// copy rather than format again), so that several writers, each given
+// the same first spectrum, can share a run's later spectra among threads
+// and give the bytes of one.
 #ifndef QUOR_CORE_SPECTRUM_FORMATS_H_
 #define QUOR_CORE_SPECTRUM_FORMATS_H_
 

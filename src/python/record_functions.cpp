@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -112,7 +113,7 @@ double g_per_unit(AccelerationUnit unit) {
 void in_g(std::vector<double>& values, AccelerationUnit unit) {
   if (unit == AccelerationUnit::G) return;
   const double factor = g_per_unit(unit);
-  for (double& value : values) value *= factor;
+  std::transform(values.begin(), values.end(), values.begin(), [factor](double value) { return value * factor; });
 }
 
 py::ssize_t size_of(const std::vector<double>& values) { return static_cast<py::ssize_t>(values.size()); }
@@ -139,9 +140,10 @@ py::array_t<double> record_spectra(const Accelerations& accels, double step, con
   const RecordedMotion motion = record_of(accels, "accels", step, read_record_unit(units));
   const Request request = read_request(motion, periods, dampings);
   ResponseSpectrum spectrum;
-  std::string error;
   {
     py::gil_scoped_release released;
+    // The request was checked above, so no error is left to report.
+    std::string error;
     (void)response_spectrum(motion, request.periods, request.dampings, spectrum, error);
     in_g(spectrum.pseudo_acceleration, motion.unit);
   }

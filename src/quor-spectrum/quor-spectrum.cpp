@@ -29,7 +29,9 @@
 #include "plot/plot_arguments.h"
 #include "plot/quor_file_reader.h"
 #include "plot/spectrum_plot.h"
+#include "quor-spectrum/in_order.h"
 #include "quor-spectrum/spectrum_command.h"
+#include "quor-spectrum/usable_cores.h"
 #include "render/svg_render.h"
 
 namespace quor {
@@ -154,20 +156,88 @@ FormatSettings format_settings(const RunPlan& plan, const SpectrumCommandLine& c
   return settings;
 }
 
-// Every spectrum of the plan into one output; the first failed write ends
-// the run.
+// The plan's requests one at a time, in the plan's order, for a run that
+// pulls them (run_in_order).
+class PlanCursor {
+ public:
+  explicit PlanCursor(RunPlan& plan) : plan_(plan), per_site_(spectra_per_site(plan.settings)), at_(per_site_) {
+    plan.sites->rewind();
+  }
+  bool next(SpectrumRequest& request) {
+    if (at_ == per_site_) {
+      if (!plan_.sites->next(site_)) return false;
+      at_ = 0;
+    }
+    request = planned_request(plan_.settings, site_, at_++);
+    return true;
+  }
+
+ private:
+  RunPlan& plan_;
+  std::size_t per_site_;
+  std::size_t at_;
+  SiteLine site_;
+};
+
+// The threads of a run: one for a single spectrum, which gains nothing
+// from more.
+std::size_t run_threads(const SpectrumCommandLine& command) {
+  if (!several_spectra(command)) return 1;
+  return command.jobs != 0 ? command.jobs : usable_cores();
+}
+
+// What each thread computes and formats with: its own spectrum's storage
+// and, for one output of many spectra, its own writer, which has been
+// given the run's first spectrum already, so that it appends what the
+// run's writer would append for every later one. A run on one thread
+// goes on with the run's writer itself (no writer here), so that a run of
+// one spectrum formats it once.
+struct SpectrumWorker {
+  Spectrum spectrum;
+  std::unique_ptr<SpectrumWriter> writer;
+};
+
+std::vector<SpectrumWorker> primed_workers(std::size_t threads, const SpectrumCommandLine& command,
+                                           const FormatSettings& settings, const Spectrum& first) {
+  std::vector<SpectrumWorker> workers(threads);
+  if (threads == 1) return workers;
+  std::string scratch;
+  for (SpectrumWorker& worker : workers) {
+    worker.writer = command.format->writer(settings);
+    worker.writer->start(scratch);
+    worker.writer->add(scratch, first);
+    scratch.clear();
+  }
+  return workers;
+}
+
+// Every spectrum of the plan into one output, on the run's threads, in the
+// plan's order; the first failed write ends the run.
 bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarget& out) {
   std::string text;
-  const std::unique_ptr<SpectrumWriter> writer = command.format->writer(format_settings(plan, command));
+  const FormatSettings settings = format_settings(plan, command);
+  const std::unique_ptr<SpectrumWriter> writer = command.format->writer(settings);
   writer->start(text);
-  Spectrum spectrum;
-  bool writing = true;
-  for_each_spectrum(plan, [&](const SpectrumRequest& request, std::size_t) {
-    if (!writing) return;
-    (void)compute_spectrum(plan.settings.units, request, spectrum);
-    writer->add(text, spectrum);
-    writing = write_output(out, text);
-  });
+  PlanCursor cursor(plan);
+  SpectrumRequest request;
+  Spectrum first;
+  // A failed write is kept in `out` and reported by finish_output; it
+  // only stops the spectra after it from being computed.
+  if (cursor.next(request)) {
+    (void)compute_spectrum(plan.settings.units, request, first);
+    writer->add(text, first);
+    const bool writing = write_output(out, text);
+    std::vector<SpectrumWorker> workers = primed_workers(run_threads(command), command, settings, first);
+    (void)(writing && run_in_order<SpectrumRequest, std::string>(
+                             workers.size(), [&](SpectrumRequest& next) { return cursor.next(next); },
+                             [&](std::size_t w, const SpectrumRequest& r, std::string& part) {
+                               part.clear();
+                               SpectrumWorker& worker = workers[w];
+                               (void)compute_spectrum(plan.settings.units, r, worker.spectrum);
+                               (worker.writer ? *worker.writer : *writer).add(part, worker.spectrum);
+                             },
+                             [&](const SpectrumRequest&, std::string& part) { return write_output(out, part); }));
+  }
   writer->finish(text);
   write_output(out, text);
   if (!sites_unchanged(plan)) {
@@ -177,16 +247,13 @@ bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarg
   return finish_output(out);
 }
 
-// One spectrum into one output.
-bool write_spectrum(const RunPlan& plan, const SpectrumCommandLine& command, const Spectrum& spectrum,
-                    OutputTarget& out) {
-  std::string text;
+// One spectrum as the whole text of its own output.
+void format_spectrum(const RunPlan& plan, const SpectrumCommandLine& command, const Spectrum& spectrum,
+                     std::string& text) {
   const std::unique_ptr<SpectrumWriter> writer = command.format->writer(format_settings(plan, command));
   writer->start(text);
   writer->add(text, spectrum);
   writer->finish(text);
-  write_output(out, text);
-  return finish_output(out);
 }
 
 // Writing over the sites file, or standard input that it was read from,
@@ -262,14 +329,23 @@ bool write_folder(RunPlan& plan, const SpectrumCommandLine& command) {
   };
   if (std::any_of(names.begin(), names.end(), overwrites) || overwrites(kManifestName)) return false;
   if (!prepare_folder(command, std::move(names), folder)) return false;
-  bool written = true;
-  Spectrum spectrum;
-  for_each_spectrum(plan, [&](const SpectrumRequest& request, std::size_t) {
-    if (!written) return;
-    (void)compute_spectrum(plan.settings.units, request, spectrum);
-    OutputTarget out;
-    written = open_output_in(folder, out) && write_spectrum(plan, command, spectrum, out);
-  });
+  // Each file is formatted on the run's threads and opened, written and
+  // finished here, in the plan's order, as the folder's staging needs.
+  std::vector<Spectrum> spectra(run_threads(command));
+  PlanCursor cursor(plan);
+  const bool written = run_in_order<SpectrumRequest, std::string>(
+      spectra.size(), [&](SpectrumRequest& next) { return cursor.next(next); },
+      [&](std::size_t w, const SpectrumRequest& request, std::string& text) {
+        text.clear();
+        (void)compute_spectrum(plan.settings.units, request, spectra[w]);
+        format_spectrum(plan, command, spectra[w], text);
+      },
+      [&](const SpectrumRequest&, std::string& text) {
+        OutputTarget out;
+        if (!open_output_in(folder, out)) return false;
+        write_output(out, text);
+        return finish_output(out);
+      });
   if (!written || !sites_unchanged(plan)) {
     abandon_output_folder(folder);
     return false;

@@ -6,6 +6,7 @@
 #include "quor-spectrum/spectrum_command.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <string_view>
@@ -24,7 +25,7 @@ namespace {
 
 enum class Option {
   Units, Acceleration, Velocity, Displacement, Damping, Ductility, Sites, Format, Construction, Periods, Curve, Output,
-  Replace, Log, Plot, Help, Version
+  Replace, Jobs, Log, Plot, Help, Version
 };
 
 struct OptionName {
@@ -43,7 +44,7 @@ constexpr OptionName kOptions[] = {
     {"--construction", 0, Option::Construction},
     {"--periods", 0, Option::Periods},
     {"--curve", 0, Option::Curve},         {"--output", 'o', Option::Output},
-    {"--replace", 0, Option::Replace},
+    {"--replace", 0, Option::Replace},     {"--jobs", 'j', Option::Jobs},
     {"--form", 0, Option::Plot},           {"--log", 0, Option::Log},
     {"--curves", 0, Option::Plot},         {"--title", 0, Option::Plot},
     {"--width", 0, Option::Plot},          {"--height", 0, Option::Plot},
@@ -127,6 +128,20 @@ bool read_path(std::string_view shown, std::string_view text, std::string& path,
   return false;
 }
 
+// A whole number of threads, written in decimal digits alone.
+bool read_jobs(std::string_view shown, std::string_view text, std::size_t& jobs, std::string& error) {
+  std::size_t value = 0;
+  const char* const end = text.data() + text.size();
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  if (digits && std::from_chars(text.data(), end, value).ptr == end && value >= 1 && value <= kMostJobs) {
+    jobs = value;
+    return true;
+  }
+  error = std::string(shown) + ": " + quoted(text) + " is not a number of threads from 1 to " +
+          std::to_string(kMostJobs);
+  return false;
+}
+
 bool apply_option(Option option, std::string_view shown, std::string_view value, SpectrumCommandLine& command,
                   ParseState& state, std::string& error) {
   int choice = 0;
@@ -182,6 +197,8 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
     case Option::Replace:
       command.replace = true;
       return true;
+    case Option::Jobs:
+      return read_jobs(shown, value, command.jobs, error);
     case Option::Log:
       if (state.plot_option.empty()) state.plot_option = shown;
       command.plot.log_axes = true;
@@ -395,6 +412,9 @@ std::string spectrum_usage() {
          "                              (SITE_zeta-Z_mu-M.EXT with --ductility), all or none\n"
          "      --replace               replace the earlier run in that folder: the files its\n"
          "                              .quor-manifest lists\n"
+         "  -j, --jobs N                compute and format the spectra on N threads, written\n"
+         "                              in the same order and bytes as on one (default: every\n"
+         "                              processor the run may use; 1 for one)\n"
          "      --form F                the plot's form: tripartite (the default), acceleration\n"
          "                              (Sa against T), displacement (Sd against T) or adrs\n"
          "                              (Sa against Sd, with lines of constant period)\n"

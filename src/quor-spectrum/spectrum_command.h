@@ -2,6 +2,7 @@
 #ifndef QUOR_QUOR_SPECTRUM_SPECTRUM_COMMAND_H_
 #define QUOR_QUOR_SPECTRUM_SPECTRUM_COMMAND_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,17 @@ struct SpectrumCommandLine {
   std::string curve = kMedianCurve;  // the curve of a format of one curve
   std::string output;  // empty: standard output
   bool replace = false;  // --replace: the earlier run in the output folder
+  std::size_t jobs = 0;  // -j: threads; 0 for every processor the run may use
   // -f svg, png or pdf: every spectrum on one plot, in place of `format`.
   bool draws = false;
   ImageFormat image = ImageFormat::Svg;
   PlotOptions plot;  // in the units of --units
   ImageSize size;
 };
+
+// The most threads -j takes: far more than any machine's processors, few
+// enough that their stacks fit any machine's memory.
+inline constexpr std::size_t kMostJobs = 1024;
 
 enum class SpectrumCommand { Run, Help, Version, UsageError };
 
