@@ -4,6 +4,11 @@ and filling the same nine arrays (the floor: the memory itself), and the
 numbers checked bit for bit against quor-spectrum's csv of the same sites.
 A measurement, not a test. The goal: at most 50 ms.
 
+The call computes the pseudo-velocities and Ry; the pseudo-accelerations
+and deformations are derived when first read, so the time with every array
+read (arrays()) is given as well. To compare two builds in one run, run
+this once with each one's PYTHONPATH, one after the other.
+
     PYTHONPATH=BUILD/python /usr/bin/python3 bench/python_spectra.py QUOR_SPECTRUM [SITES]
 
 Use a Release build's module (cmake -DCMAKE_BUILD_TYPE=Release) or the one
@@ -49,9 +54,11 @@ def main():
         return arrays
 
     quor_best, quor_median = best(lambda: quor.design_spectra(a, v, d, site=names))
+    every_best, every_median = best(lambda: quor.design_spectra(a, v, d, site=names).arrays())
     floor_best, floor_median = best(floor)
     print("%d spectra, best (median) of %d runs, one thread:" % (count, ROUNDS))
     print("  quor.design_spectra into numpy  %7.1f ms (%7.1f)" % (quor_best * 1e3, quor_median * 1e3))
+    print("  ... with every array read       %7.1f ms (%7.1f)" % (every_best * 1e3, every_median * 1e3))
     print("  numpy filling the same arrays  %7.1f ms (%7.1f)" % (floor_best * 1e3, floor_median * 1e3))
     print("  quor / floor                    %7.2f   (goal: quor at most 50 ms)" % (quor_best / floor_best))
 

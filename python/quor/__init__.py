@@ -103,6 +103,11 @@ class DesignSpectra:
     counted from 0 in the input), ``damping``, ``ductility`` (None for
     elastic spectra), ``units`` ("english" or "metric"), ``construction``
     ("newmark-hall" or "velocity-factor").
+
+    The pseudo-velocities and Ry are computed by design_spectra; each other
+    array is derived from its curve's pseudo-velocities, with the same
+    expressions, when first read (as an attribute, by arrays() or by
+    to_pandas()), and kept.
     """
 
     _CURVES = ("ground", "median", "sigma")
@@ -118,17 +123,45 @@ class DesignSpectra:
         self.ductility = computed["ductility"]
         self.site = [names[i] for i in self.site_index] if names else [""] * len(self.site_index)
         self._columns = list(computed["columns"])
+        # Every array by its key, in the csv's order; None until derived.
         self._arrays = dict(computed["blocks"])
+        self._derived = computed["derived"]
+        self._ground_acceleration = computed["ground_acceleration"]
         for curve in self._YIELD_CURVES:
             for quantity in self._YIELD_QUANTITIES:
                 setattr(self, "%s_%s" % (curve, quantity), None)
-        for key, array in self._arrays.items():
-            setattr(self, key, array)
-        # An English run's pseudo-acceleration is in g already.
+        # The attribute names of the arrays; an English run's
+        # pseudo-acceleration is in g already, so its "_g" name is the same
+        # array.
+        self._keys = {key: key for key in self._arrays}
         for curve in self._CURVES if units == "english" else ():
-            setattr(self, curve + "_psa_g", self._arrays[curve + "_psa"])
+            self._keys[curve + "_psa_g"] = curve + "_psa"
             if self.ductility is not None and curve in self._YIELD_CURVES:
-                setattr(self, curve + "_psa_y_g", self._arrays[curve + "_psa_y"])
+                self._keys[curve + "_psa_y_g"] = curve + "_psa_y"
+        for name, key in self._keys.items():
+            if self._arrays[key] is not None:
+                setattr(self, name, self._arrays[key])
+            elif name in self.__dict__:
+                del self.__dict__[name]
+
+    def __getattr__(self, name):
+        # Called only for an attribute not set: a derived array not yet read.
+        keys = self.__dict__.get("_keys")
+        if keys is None or name not in keys:
+            raise AttributeError("%r object has no attribute %r" % (type(self).__name__, name))
+        array = self._array(keys[name])
+        setattr(self, name, array)
+        return array
+
+    def _array(self, key):
+        array = self._arrays[key]
+        if array is None:
+            source, quantity = self._derived[key]
+            ductility = self.ductility if self.ductility is not None else np.empty(0)
+            array = _quor.derive(self._arrays[source], self.periods, self._ground_acceleration, ductility,
+                                 quantity, self.units)
+            self._arrays[key] = array
+        return array
 
     def __len__(self):
         """The number of spectra."""
@@ -147,7 +180,7 @@ class DesignSpectra:
     def arrays(self):
         """Every curve's array by its name ("median_psv", ...), in the order of
         the csv's columns."""
-        return dict(self._arrays)
+        return {key: self._array(key) for key in self._arrays}
 
     def to_pandas(self):
         """A DataFrame of exactly quor-spectrum's csv: its columns, its rows
@@ -163,7 +196,7 @@ class DesignSpectra:
             keys["ductility"] = np.repeat(self.ductility, count)
         # The columns in the header's order; the ones after the keys are the
         # arrays, which the module gives in that order.
-        arrays = iter(self._arrays.values())
+        arrays = iter(self.arrays().values())
         table = {column: keys[column] if column in keys else next(arrays).reshape(-1) for column in self._columns}
         return pd.DataFrame(table, columns=self._columns)
 

@@ -96,7 +96,9 @@ void set_periods(const SpectrumRequest& request, std::vector<double>& periods) {
     periods = request.periods;
     return;
   }
-  const std::array<double, kSpectrumRows> grid = spectrum_periods();
+  // The grid depends on nothing, so it is made once, not for every
+  // spectrum of a run of many.
+  static const std::array<double, kSpectrumRows> grid = spectrum_periods();
   periods.assign(grid.begin(), grid.end());
 }
 

@@ -101,15 +101,22 @@ std::string inelastic_refusal(const GroundMotion& motion, Construction construct
 // m/sec²) or in its length per sec²: at period 0 the peak ground
 // acceleration, which no curve amplifies or reduces. Its deformation, 0
 // at period 0.
-// Defined here, so that a loop over a curve inlines them.
+// Defined here, so that a loop over a curve inlines them. The forms over
+// plain values take the ground motion's acceleration in the run's length
+// per sec² (GroundMotion::acceleration), for callers that keep a curve's
+// pseudo-velocities without its spectrum.
+inline double psa_at(UnitSystem units, double ground_acceleration, double psv, double period) {
+  if (period != 0) return pseudo_acceleration(units, psv, period);
+  return ground_acceleration / per_sec2_per_output_unit(units);
+}
+inline double psa_per_sec2_at(double ground_acceleration, double psv, double period) {
+  return period == 0 ? ground_acceleration : pseudo_acceleration_per_sec2(psv, period);
+}
 inline double curve_psa(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
-  const double t = spectrum.periods[row];
-  if (t != 0) return pseudo_acceleration(spectrum.motion.units, curve.psv[row], t);
-  return spectrum.motion.acceleration / per_sec2_per_output_unit(spectrum.motion.units);
+  return psa_at(spectrum.motion.units, spectrum.motion.acceleration, curve.psv[row], spectrum.periods[row]);
 }
 inline double curve_psa_per_sec2(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
-  const double t = spectrum.periods[row];
-  return t == 0 ? spectrum.motion.acceleration : pseudo_acceleration_per_sec2(curve.psv[row], t);
+  return psa_per_sec2_at(spectrum.motion.acceleration, curve.psv[row], spectrum.periods[row]);
 }
 inline double curve_sd(const Spectrum& spectrum, const Curve& curve, std::size_t row) {
   return deformation(spectrum.motion.units, curve.psv[row], spectrum.periods[row]);

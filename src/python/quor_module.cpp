@@ -76,11 +76,27 @@ Storage new_storage(std::size_t count) {
   return Storage(static_cast<double*>(p));
 }
 
+// The quantities of the csv's columns of one curve, each with the
+// expression the csv writer uses (core/csv_format.cpp), so that the values
+// are its own to the bit. The keys follow the curve's name: "median_psv".
+// The pseudo-velocities and reduction factors are computed with the
+// spectra; the others are derived from the pseudo-velocities when Python
+// first asks for them (derive_quantity), since most callers read a few and
+// each costs as much as computing the curve did.
+enum class Quantity { PseudoVelocity, PseudoAcceleration, PseudoAccelerationInG, Deformation, Reduction, PeakDeformation };
+
+bool computed_with_spectra(Quantity quantity) {
+  return quantity == Quantity::PseudoVelocity || quantity == Quantity::Reduction;
+}
+
 // The arrays of one run, each spectra × periods, owned until numpy takes
-// them.
+// them; a derived quantity's has no values yet, only the key of the
+// pseudo-velocities it comes from.
 struct Block {
   std::string key;  // the column's curve and quantity: "median_psv", "sigma_um"
   Storage values;
+  Quantity quantity = Quantity::PseudoVelocity;
+  std::string source;  // a derived quantity's pseudo-velocity key: "median_psv_y"
 };
 
 struct Computed {
@@ -88,6 +104,9 @@ struct Computed {
   std::vector<double> periods;
   std::vector<std::size_t> site_of;  // each spectrum's site, by index
   std::vector<double> damping, ductility;
+  // Each spectrum's ground acceleration in the run's length per sec², its
+  // pseudo-acceleration at period 0.
+  std::vector<double> ground_acceleration;
   std::vector<Block> blocks;  // in the order of the csv's columns
 };
 
@@ -223,17 +242,12 @@ std::vector<std::string> csv_columns(UnitSystem units, bool inelastic) {
   return columns;
 }
 
-double* add_block(Computed& out, std::string key, std::size_t size) {
+Storage checked_storage(std::size_t size) {
   Storage values = new_storage(size);
   if (!values) throw std::bad_alloc();
-  out.blocks.push_back(Block{std::move(key), std::move(values)});
-  return out.blocks.back().values.get();
+  return values;
 }
 
-// The quantities of the csv's columns of one curve, each with the
-// expression the csv writer uses (core/csv_format.cpp), so that the values
-// are its own to the bit. The keys follow the curve's name: "median_psv".
-enum class Quantity { PseudoVelocity, PseudoAcceleration, PseudoAccelerationInG, Deformation, Reduction, PeakDeformation };
 struct QuantityKey {
   const char* suffix;
   Quantity quantity;
@@ -277,22 +291,41 @@ void fill(double* out, std::size_t n, const Value& value) {
   for (std::size_t i = 0; i < n; ++i) out[i] = value(i);
 }
 
-void store_quantity(const Spectrum& s, const Curve& curve, Quantity quantity, double* out) {
-  const std::size_t n = s.periods.size();
+// What a derived quantity needs besides the pseudo-velocities: the
+// spectra's ground accelerations and, for the peak deformation, their
+// ductilities.
+struct DerivedInputs {
+  UnitSystem units = UnitSystem::English;
+  const double* periods = nullptr;
+  std::size_t period_count = 0;
+  const double* ground_acceleration = nullptr;
+  const double* ductility = nullptr;
+};
+
+// One spectrum's row of a derived quantity from its pseudo-velocities, with
+// the expressions of core/spectrum.h.
+void derive_row(const DerivedInputs& in, Quantity quantity, std::size_t row, const double* psv, double* out) {
+  const std::size_t n = in.period_count;
+  const double* t = in.periods;
+  const double pga = in.ground_acceleration[row];
   switch (quantity) {
-    case Quantity::PseudoVelocity: return fill(out, n, [&](std::size_t i) { return curve.psv[i]; });
-    case Quantity::PseudoAcceleration: return fill(out, n, [&](std::size_t i) { return curve_psa(s, curve, i); });
+    case Quantity::PseudoAcceleration:
+      return fill(out, n, [&](std::size_t i) { return psa_at(in.units, pga, psv[i], t[i]); });
     case Quantity::PseudoAccelerationInG: {
-      const double g = per_sec2_per_g(s.motion.units);
-      return fill(out, n, [&](std::size_t i) { return curve_psa_per_sec2(s, curve, i) / g; });
+      const double g = per_sec2_per_g(in.units);
+      return fill(out, n, [&](std::size_t i) { return psa_per_sec2_at(pga, psv[i], t[i]) / g; });
     }
-    case Quantity::Deformation: return fill(out, n, [&](std::size_t i) { return curve_sd(s, curve, i); });
-    case Quantity::Reduction: return fill(out, n, [&](std::size_t i) { return curve.reduction[i]; });
+    case Quantity::Deformation: return fill(out, n, [&](std::size_t i) { return deformation(in.units, psv[i], t[i]); });
     default: {
-      const double ductility = curve.ductility.ductility;
-      return fill(out, n, [&](std::size_t i) { return ductility * curve_sd(s, curve, i); });
+      const double ductility = in.ductility[row];
+      return fill(out, n, [&](std::size_t i) { return ductility * deformation(in.units, psv[i], t[i]); });
     }
   }
+}
+
+void store_quantity(const Curve& curve, Quantity quantity, std::size_t n, double* out) {
+  if (quantity == Quantity::Reduction) return fill(out, n, [&](std::size_t i) { return curve.reduction[i]; });
+  fill(out, n, [&](std::size_t i) { return curve.psv[i]; });
 }
 
 // One array to fill: a quantity of the curve at `curve` in a spectrum's
@@ -303,13 +336,27 @@ struct Target {
   double* values;
 };
 
+// The pseudo-velocities a quantity of a curve is derived from.
+std::string source_key(const Curve& curve, UnitSystem units) {
+  const std::vector<QuantityKey> keys = curve.kind == CurveKind::Yield ? yield_keys(units) : elastic_keys(units);
+  const auto psv = std::find_if(keys.begin(), keys.end(),
+                                [](const QuantityKey& key) { return key.quantity == Quantity::PseudoVelocity; });
+  return psv == keys.end() ? std::string() : curve.name + psv->suffix;
+}
+
 // The arrays of every curve a spectrum of this plan has, in the csv's
 // order: each quantity of the elastic curves, then the yield values of
-// each yield curve. Their order of curves is the core's.
+// each yield curve. Their order of curves is the core's. Only the
+// quantities computed with the spectra are given storage and a target.
 std::vector<Target> make_blocks(Computed& out, UnitSystem units, const std::vector<Curve>& curves, std::size_t size) {
   std::vector<Target> targets;
   const auto add = [&](std::size_t c, const QuantityKey& key) {
-    targets.push_back(Target{c, key.quantity, add_block(out, curves[c].name + key.suffix, size)});
+    Block block{curves[c].name + key.suffix, nullptr, key.quantity, source_key(curves[c], units)};
+    if (computed_with_spectra(key.quantity)) {
+      block.values = checked_storage(size);
+      targets.push_back(Target{c, key.quantity, block.values.get()});
+    }
+    out.blocks.push_back(std::move(block));
   };
   for (const QuantityKey& key : elastic_keys(units)) {
     for (std::size_t c = 0; c < curves.size(); ++c) {
@@ -327,7 +374,7 @@ std::vector<Target> make_blocks(Computed& out, UnitSystem units, const std::vect
 void store(const Spectrum& s, const std::vector<Target>& targets, std::size_t row) {
   const std::size_t n = s.periods.size();
   for (const Target& target : targets) {
-    store_quantity(s, s.curves[target.curve], target.quantity, target.values + row * n);
+    store_quantity(s.curves[target.curve], target.quantity, n, target.values + row * n);
   }
 }
 
@@ -357,6 +404,7 @@ void compute_plan(const PlanSettings& settings, const std::vector<SiteLine>& sit
   const std::vector<Target> targets = make_blocks(out, settings.units, spectrum.curves, out.spectra * n);
   out.site_of.reserve(out.spectra);
   out.damping.reserve(out.spectra);
+  out.ground_acceleration.reserve(out.spectra);
   out.ductility.reserve(settings.ductilities.empty() ? 0 : out.spectra);
   std::size_t row = 0;
   for (const SiteLine& site : sites) {
@@ -366,6 +414,7 @@ void compute_plan(const PlanSettings& settings, const std::vector<SiteLine>& sit
       store(spectrum, targets, row++);
       out.site_of.push_back(site.line);
       out.damping.push_back(request.damping);
+      out.ground_acceleration.push_back(spectrum.motion.acceleration);
       if (request.inelastic) out.ductility.push_back(request.ductility);
     }
   }
@@ -423,7 +472,13 @@ py::dict design_spectra(const py::array_t<double, py::array::c_style>& accelerat
 
   const std::size_t n = out.periods.size();
   py::list blocks;
+  py::dict derived;
   for (Block& block : out.blocks) {
+    if (!block.values) {
+      blocks.append(py::make_tuple(block.key, py::none()));
+      derived[py::str(block.key)] = py::make_tuple(block.source, static_cast<int>(block.quantity));
+      continue;
+    }
     blocks.append(py::make_tuple(block.key, owned_block(block, out.spectra, n)));
   }
   py::dict result;
@@ -434,7 +489,41 @@ py::dict design_spectra(const py::array_t<double, py::array::c_style>& accelerat
   result["construction"] = construction_name(settings.construction);
   result["columns"] = csv_columns(settings.units, inelastic);
   result["blocks"] = blocks;
+  result["derived"] = derived;
+  result["ground_acceleration"] = owned_vector(std::move(out.ground_acceleration));
+  result["units"] = units;
   return result;
+}
+
+using Rows = py::array_t<double, py::array::c_style>;
+
+// A derived quantity (the code design_spectra gave) of every spectrum from
+// their pseudo-velocities, into a new array numpy owns.
+py::array_t<double> derive_quantity(const Rows& psv, const Rows& periods, const Rows& ground_acceleration,
+                                    const Rows& ductility, int quantity, const std::string& units) {
+  const Quantity q = static_cast<Quantity>(quantity);
+  if (psv.ndim() != 2 || periods.ndim() != 1 || psv.shape(1) != periods.shape(0) ||
+      ground_acceleration.ndim() != 1 || ground_acceleration.shape(0) != psv.shape(0) || computed_with_spectra(q) ||
+      quantity > static_cast<int>(Quantity::PeakDeformation) || quantity < 0 ||
+      (q == Quantity::PeakDeformation && (ductility.ndim() != 1 || ductility.shape(0) != psv.shape(0)))) {
+    throw py::value_error("the arrays and quantity are not those of one run of design_spectra");
+  }
+  DerivedInputs in;
+  in.units = read_units(units);
+  in.periods = periods.data();
+  in.period_count = static_cast<std::size_t>(periods.shape(0));
+  in.ground_acceleration = ground_acceleration.data();
+  in.ductility = q == Quantity::PeakDeformation ? ductility.data() : nullptr;
+  const std::size_t spectra = static_cast<std::size_t>(psv.shape(0));
+  Block block{"", checked_storage(spectra * in.period_count), q, ""};
+  {
+    py::gil_scoped_release released;
+    for (std::size_t row = 0; row < spectra; ++row) {
+      const std::size_t at = row * in.period_count;
+      derive_row(in, q, row, psv.data() + at, block.values.get() + at);
+    }
+  }
+  return owned_block(block, spectra, in.period_count);
 }
 
 }  // namespace
@@ -447,5 +536,8 @@ PYBIND11_MODULE(_quor, module) {
              py::arg("displacement"), py::arg("names"), py::arg("named"), py::arg("one_site"), py::arg("dampings"),
              py::arg("ductilities"), py::arg("inelastic"), py::arg("units"), py::arg("construction"),
              "Every spectrum of the plan as numpy arrays; ValueError with quor-spectrum's words for bad input.");
+  module.def("derive", &quor::derive_quantity, py::arg("psv"), py::arg("periods"), py::arg("ground_acceleration"),
+             py::arg("ductility"), py::arg("quantity"), py::arg("units"),
+             "A quantity design_spectra left to derive, from its pseudo-velocities.");
   quor::add_record_functions(module);
 }

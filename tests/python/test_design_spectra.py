@@ -364,3 +364,21 @@ def test_the_gil_is_released_while_computing():
     # lets the counter run.
     text = b"x" * (64 << 20)
     assert not counter_advanced_during(lambda: text.count(b"y"), attempts=5)
+
+
+def test_derived_arrays_are_made_once_when_first_read():
+    # A fresh result, read by attribute before arrays() or to_pandas():
+    # the deformation by the formula coded here, (psv*T)/(2*pi) in the
+    # run's length (mm: times 1000), and the peak deformation mu times the
+    # yield one; each array is made once, and an English run's "_g"
+    # pseudo-acceleration is its psa itself.
+    metric = quor.design_spectra([9.81, 3.3], [1.2, 0.41], [900, 275], ductility=[1.5, 3], units="metric")
+    sd = ((metric.median_psv * metric.periods) / (2 * math.pi)) * 1000
+    assert (bits(metric.median_sd) == bits(sd)).all()
+    um = metric.ductility[:, None] * (((metric.sigma_psv_y * metric.periods) / (2 * math.pi)) * 1000)
+    assert (bits(metric.sigma_um) == bits(um)).all()
+    assert metric.median_sd is metric.arrays()["median_sd"] and metric.sigma_um is metric.sigma_um
+    english = quor.design_spectra(1, 48, 36, ductility=2)
+    assert english.median_psa_y_g is english.median_psa_y and english.ground_psa_g is english.arrays()["ground_psa"]
+    with pytest.raises(AttributeError):
+        english.median_psa_sideways
