@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/usable_cores.h"
 #include "core/build_info.h"
 #include "core/input_errors.h"
 #include "core/output_target.h"
@@ -175,9 +176,7 @@ std::vector<WorkResult> compute_all(const RecordCommandLine& command) {
       }
     }
   };
-  std::size_t jobs = command.jobs > 0 ? static_cast<std::size_t>(command.jobs)
-                                      : std::max<std::size_t>(1, std::thread::hardware_concurrency());
-  jobs = std::min(jobs, units);
+  const std::size_t jobs = std::min(command.jobs > 0 ? command.jobs : usable_cores(), units);
   std::vector<std::thread> threads;
   for (std::size_t j = 1; j < jobs; ++j) threads.emplace_back(worker);
   worker();

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "command/command_options.h"
 #include "core/output_target.h"
 #include "core/printable.h"
 #include "core/read_double.h"
@@ -31,6 +32,7 @@ enum class Option {
 
 struct OptionName {
   const char* long_name;
+  // cppcheck-suppress unusedStructMember ; read by find_option's template
   char short_name;  // 0 for none
   Option option;
   bool takes_value;
@@ -61,46 +63,9 @@ struct ParseState {
   std::string plot_option;  // the first option of the plot given, if any
 };
 
-std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
-
-const OptionName* find_option(std::string_view argument, std::string_view& name, std::string_view& attached,
-                              bool& has_attached) {
-  const bool is_long = argument.substr(0, 2) == "--";
-  const std::size_t name_end = is_long ? argument.find('=') : 2;
-  name = argument.substr(0, name_end);
-  has_attached = name_end < argument.size();
-  const bool equals = has_attached && argument[name_end] == '=';
-  if (has_attached) attached = argument.substr(is_long || equals ? name_end + 1 : name_end);
-  const OptionName* const end = std::end(kOptions);
-  const OptionName* const found = std::find_if(std::begin(kOptions), end, [&](const OptionName& option) {
-    return is_long ? name == option.long_name : option.short_name != 0 && name[1] == option.short_name;
-  });
-  return found == end ? nullptr : found;
-}
-
 bool read_positive(std::string_view shown, std::string_view text, double& value, std::string& error) {
   if (read_signed_double(text, value) && std::isfinite(value) && value > 0) return true;
   error = std::string(shown) + ": " + quoted(text) + " is not a positive finite decimal number";
-  return false;
-}
-
-bool read_list(std::string_view shown, bool ok, std::string& error) {
-  if (!ok) error = std::string(shown) + ": " + error;
-  return ok;
-}
-
-bool read_jobs(std::string_view shown, std::string_view text, int& jobs, std::string& error) {
-  int value = 0;
-  bool whole = !text.empty() && text.size() <= 3;
-  for (const char c : text) {
-    whole = whole && c >= '0' && c <= '9';
-    if (whole) value = value * 10 + (c - '0');
-  }
-  if (whole && value >= 1 && value <= kMostJobs) {
-    jobs = value;
-    return true;
-  }
-  error = std::string(shown) + ": " + quoted(text) + " is not a whole number from 1 to " + std::to_string(kMostJobs);
   return false;
 }
 
@@ -290,9 +255,11 @@ RecordCommand parse_record_arguments(const std::vector<std::string>& args, Recor
       command.records.push_back(arg);
       continue;
     }
-    std::string_view name, value;
-    bool has_value = false;
-    const OptionName* option = find_option(arg, name, value, has_value);
+    const OptionSpelling spelling = spell_option(arg);
+    const std::string_view name = spelling.name;
+    std::string_view value = spelling.attached;
+    const bool has_value = spelling.has_attached;
+    const OptionName* option = find_option(kOptions, spelling);
     if (option == nullptr) {
       error = "unknown option " + quoted(arg);
       return RecordCommand::UsageError;

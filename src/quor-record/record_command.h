@@ -3,6 +3,7 @@
 #ifndef QUOR_QUOR_RECORD_RECORD_COMMAND_H_
 #define QUOR_QUOR_RECORD_RECORD_COMMAND_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,6 @@
 #include "render/svg_render.h"
 
 namespace quor {
-
-// The most worker threads -j takes: far more than any machine's cores.
-constexpr int kMostJobs = 256;
 
 struct RecordCommandLine {
   RecordSettings settings;
@@ -29,7 +27,7 @@ struct RecordCommandLine {
   PlotOptions plot;
   ImageSize size;
   std::string output;  // empty: standard output
-  int jobs = 0;        // 0: one per core
+  std::size_t jobs = 0;  // 0: one per core the process may use
   bool histories = false;
   bool scale = false;
   double tmin = 0, tmax = 0;

@@ -31,7 +31,7 @@
 #include "plot/spectrum_plot.h"
 #include "quor-spectrum/in_order.h"
 #include "quor-spectrum/spectrum_command.h"
-#include "quor-spectrum/usable_cores.h"
+#include "command/usable_cores.h"
 #include "render/svg_render.h"
 
 namespace quor {

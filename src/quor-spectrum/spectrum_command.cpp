@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/inelastic_spectrum.h"
+#include "command/command_options.h"
 #include "core/output_target.h"
 #include "core/printable.h"
 #include "core/read_double.h"
@@ -30,6 +31,7 @@ enum class Option {
 
 struct OptionName {
   const char* long_name;
+  // cppcheck-suppress unusedStructMember ; read by find_option's template
   char short_name;  // 0 for none
   Option option;
 };
@@ -63,36 +65,10 @@ struct ParseState {
   std::string plot_option;  // the first option of the plot given, if any
 };
 
-std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
-
-// The option an argument names, its name as typed ("--units", "-a") and
-// the value attached to it, if any ("--units=metric", "-a1", "-a=1"; a
-// value that starts with '=' is attached as "-o==x").
-const OptionName* find_option(std::string_view argument, std::string_view& name, std::string_view& attached,
-                              bool& has_attached) {
-  const bool is_long = argument.substr(0, 2) == "--";
-  const std::size_t name_end = is_long ? argument.find('=') : 2;
-  name = argument.substr(0, name_end);
-  has_attached = name_end < argument.size();
-  const bool equals = has_attached && argument[name_end] == '=';
-  if (has_attached) attached = argument.substr(is_long || equals ? name_end + 1 : name_end);
-  const OptionName* const end = std::end(kOptions);
-  const OptionName* const found = std::find_if(std::begin(kOptions), end, [&](const OptionName& option) {
-    return is_long ? name == option.long_name : option.short_name != 0 && name[1] == option.short_name;
-  });
-  return found == end ? nullptr : found;
-}
-
 bool read_option_number(std::string_view shown, std::string_view text, double& value, std::string& error) {
   if (read_signed_double(text, value) && std::isfinite(value)) return true;
   error = std::string(shown) + ": " + quoted(text) + " is not a finite decimal number";
   return false;
-}
-
-// A list read by the plan's reader, its message after the option's name.
-bool read_list(std::string_view shown, bool ok, std::string& error) {
-  if (!ok) error = std::string(shown) + ": " + error;
-  return ok;
 }
 
 // "quor, csv, json, opensees, csi, svg, png or pdf"
@@ -116,29 +92,6 @@ bool read_choice(std::string_view shown, std::string_view text, const char* firs
   error = std::string(shown) + " must be " + first + (third != nullptr ? std::string(", ") + second + " or " + third
                                                                          : std::string(" or ") + second) +
           ", not " + quoted(text);
-  return false;
-}
-
-bool read_path(std::string_view shown, std::string_view text, std::string& path, std::string& error) {
-  if (!text.empty()) {
-    path = std::string(text);
-    return true;
-  }
-  error = std::string(shown) + " needs a file name";
-  return false;
-}
-
-// A whole number of threads, written in decimal digits alone.
-bool read_jobs(std::string_view shown, std::string_view text, std::size_t& jobs, std::string& error) {
-  std::size_t value = 0;
-  const char* const end = text.data() + text.size();
-  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-  if (digits && std::from_chars(text.data(), end, value).ptr == end && value >= 1 && value <= kMostJobs) {
-    jobs = value;
-    return true;
-  }
-  error = std::string(shown) + ": " + quoted(text) + " is not a number of threads from 1 to " +
-          std::to_string(kMostJobs);
   return false;
 }
 
@@ -332,9 +285,11 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
       error = "unexpected argument " + quoted(arg) + " (quor-spectrum takes options only)";
       return SpectrumCommand::UsageError;
     }
-    std::string_view name, value;
-    bool has_value = false;
-    const OptionName* option = find_option(arg, name, value, has_value);
+    const OptionSpelling spelling = spell_option(arg);
+    const std::string_view name = spelling.name;
+    std::string_view value = spelling.attached;
+    const bool has_value = spelling.has_attached;
+    const OptionName* option = find_option(kOptions, spelling);
     if (option == nullptr) {
       error = "unknown option " + quoted(arg);
       return SpectrumCommand::UsageError;

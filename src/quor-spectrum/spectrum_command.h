@@ -37,10 +37,6 @@ struct SpectrumCommandLine {
   ImageSize size;
 };
 
-// The most threads -j takes: far more than any machine's processors, few
-// enough that their stacks fit any machine's memory.
-inline constexpr std::size_t kMostJobs = 1024;
-
 enum class SpectrumCommand { Run, Help, Version, UsageError };
 
 // A usage error comes with its message, input quoted through printable().

@@ -1,4 +1,4 @@
-#include "quor-spectrum/usable_cores.h"
+#include "command/usable_cores.h"
 
 #include <algorithm>
 #include <thread>

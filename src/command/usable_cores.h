@@ -1,6 +1,6 @@
 // How many threads a run uses when -j does not say.
-#ifndef QUOR_QUOR_SPECTRUM_USABLE_CORES_H_
-#define QUOR_QUOR_SPECTRUM_USABLE_CORES_H_
+#ifndef QUOR_COMMAND_USABLE_CORES_H_
+#define QUOR_COMMAND_USABLE_CORES_H_
 
 #include <cstddef>
 
@@ -12,4 +12,4 @@ std::size_t usable_cores();
 
 }  // namespace quor
 
-#endif  // QUOR_QUOR_SPECTRUM_USABLE_CORES_H_
+#endif  // QUOR_COMMAND_USABLE_CORES_H_

@@ -1,0 +1,57 @@
+// The pieces of a command line that quor-spectrum and quor-record read
+// alike, so that an option both take is spelt, checked and refused in the
+// same words by both.
+#ifndef QUOR_COMMAND_COMMAND_OPTIONS_H_
+#define QUOR_COMMAND_COMMAND_OPTIONS_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace quor {
+
+// The most threads -j takes: far more than any machine's processors, few
+// enough that their stacks fit any machine's memory.
+inline constexpr std::size_t kMostJobs = 1024;
+
+// An argument split into the option's name as typed ("--units", "-a") and
+// the value attached to it, if any ("--units=metric", "-a1", "-a=1"; a
+// value that starts with '=' is attached as "-o==x").
+struct OptionSpelling {
+  std::string_view name;
+  std::string_view attached;
+  bool has_attached = false;
+  bool is_long = false;
+};
+OptionSpelling spell_option(std::string_view argument);
+
+// The row of `options` (a table of records with `long_name` and
+// `short_name`, 0 for none) that an argument spells, or null.
+template <typename Table>
+auto find_option(const Table& options, const OptionSpelling& spelling) -> decltype(std::begin(options)) {
+  const auto end = std::end(options);
+  const auto found = std::find_if(std::begin(options), end, [&](const auto& option) {
+    return spelling.is_long ? spelling.name == option.long_name
+                            : option.short_name != 0 && spelling.name[1] == option.short_name;
+  });
+  return found == end ? nullptr : found;
+}
+
+// A value as messages quote it: in double quotes, its unprintable bytes
+// escaped.
+std::string quoted(std::string_view text);
+
+// A list's reader's message after the option's name; `ok` passed through.
+bool read_list(std::string_view shown, bool ok, std::string& error);
+
+// A file name, which must not be empty.
+bool read_path(std::string_view shown, std::string_view text, std::string& path, std::string& error);
+
+// A whole number of threads from 1 to kMostJobs, in decimal digits alone.
+bool read_jobs(std::string_view shown, std::string_view text, std::size_t& jobs, std::string& error);
+
+}  // namespace quor
+
+#endif  // QUOR_COMMAND_COMMAND_OPTIONS_H_
