@@ -19,6 +19,10 @@ struct InputErrors {
 
 void add_input_error(InputErrors& errors, std::string message);
 
+// The lines a program shows for them: the kept messages, then how many
+// more there were ("... and 3 more errors").
+std::vector<std::string> input_error_lines(const InputErrors& errors);
+
 }  // namespace quor
 
 #endif  // QUOR_CORE_INPUT_ERRORS_H_

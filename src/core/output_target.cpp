@@ -74,4 +74,11 @@ bool output_is_input(const std::string& output, const std::string& input) {
   return input == kStandardStream ? same_file_as_standard_input(output) : same_file(output, input);
 }
 
+std::string output_failure(const std::string& shown, const OutputStatus& status) {
+  const char* const verb = status.stage == OutputStage::Create    ? "cannot create "
+                           : status.stage == OutputStage::Replace ? "cannot replace "
+                                                                  : "cannot write ";
+  return verb + shown + ": " + error_reason(status.error);
+}
+
 }  // namespace quor

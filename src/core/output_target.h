@@ -51,6 +51,10 @@ void abandon_output_target(OutputTarget& out);
 // inode, through any link.
 bool output_is_input(const std::string& output, const std::string& input);
 
+// A failed step of an output as the programs say it, with the reason of
+// that step's own call: "cannot replace out.csv: Read-only file system".
+std::string output_failure(const std::string& shown, const OutputStatus& status);
+
 }  // namespace quor
 
 #endif  // QUOR_CORE_OUTPUT_TARGET_H_

@@ -222,10 +222,7 @@ void check_sites(const SitesInput& in, const PlanSettings& settings, std::vector
 
 std::string error_text(const InputErrors& errors) {
   std::string text;
-  for (const std::string& message : errors.shown) text += (text.empty() ? "" : "\n") + message;
-  if (errors.count > errors.shown.size()) {
-    text += "\n... and " + std::to_string(errors.count - errors.shown.size()) + " more errors";
-  }
+  for (const std::string& line : input_error_lines(errors)) text += (text.empty() ? "" : "\n") + line;
   return text;
 }
 

@@ -33,10 +33,7 @@ void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-plo
 
 // A failed step of the output, with the reason of that step's own call.
 void complain_output(const OutputTarget& out, const OutputStatus& status) {
-  const char* const verb = status.stage == OutputStage::Create    ? "cannot create "
-                           : status.stage == OutputStage::Replace ? "cannot replace "
-                                                                  : "cannot write ";
-  complain(verb + out.shown + ": " + error_reason(status.error));
+  complain(output_failure(out.shown, status));
 }
 
 // To standard output when `path` is empty.

@@ -185,18 +185,12 @@ std::vector<WorkResult> compute_all(const RecordCommandLine& command) {
 }
 
 bool report_errors(const InputErrors& errors) {
-  for (const std::string& message : errors.shown) complain(message);
-  if (errors.count > errors.shown.size()) {
-    complain("... and " + std::to_string(errors.count - errors.shown.size()) + " more errors");
-  }
+  for (const std::string& line : input_error_lines(errors)) complain(line);
   return errors.count == 0;
 }
 
 void complain_output(const std::string& shown, const OutputStatus& status) {
-  const char* const verb = status.stage == OutputStage::Create    ? "cannot create "
-                           : status.stage == OutputStage::Replace ? "cannot replace "
-                                                                  : "cannot write ";
-  complain(verb + shown + ": " + error_reason(status.error));
+  complain(output_failure(shown, status));
 }
 
 // The whole output, already made, written through the safe target.

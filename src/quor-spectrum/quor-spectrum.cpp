@@ -111,19 +111,13 @@ bool read_sites(const SpectrumCommandLine& command, RunPlan& plan, InputErrors& 
 }
 
 bool report(const InputErrors& errors) {
-  for (const std::string& message : errors.shown) complain(message);
-  if (errors.count > errors.shown.size()) {
-    complain("... and " + std::to_string(errors.count - errors.shown.size()) + " more errors");
-  }
+  for (const std::string& line : input_error_lines(errors)) complain(line);
   return errors.count == 0;
 }
 
 // A failed step of an output, with the reason of that step's own call.
 void complain_output(const std::string& shown, const OutputStatus& status) {
-  const char* const verb = status.stage == OutputStage::Create    ? "cannot create "
-                           : status.stage == OutputStage::Replace ? "cannot replace "
-                                                                  : "cannot write ";
-  complain(verb + shown + ": " + error_reason(status.error));
+  complain(output_failure(shown, status));
 }
 
 // One output: a file through the safe writer, or standard output (`path`
