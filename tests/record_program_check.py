@@ -368,7 +368,7 @@ class Refusals(Scratch):
             ([self.path("missing.AT2")], 1, ["cannot open", "missing.AT2"]),
             ([self.path("huge.AT2")], 1, ["huge.AT2 line 4", "more than 20000000 samples"]),
             (["--design", "--dt", "0.01", self.path("drift.txt")], 1, ["drift.txt", "T1 =", "T2 ="]),
-            (["--rotd", "50", good], 2, ["two at a time"]),
+            (["--rotd", "50", good], 2, ["two at a time, but 1 record is given"]),
             (["--rotd", "50", good, self.path("other.AT2")], 1, ["good.AT2 and", "other.AT2", "time step"]),
             (["--rotd", "101", good, good], 2, ["percentile 101"]),
             (["-j", "0", good], 2, ["-j"]),

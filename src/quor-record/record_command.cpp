@@ -214,8 +214,9 @@ bool check_combination(const RecordCommandLine& command, const ParseState& state
   } else if (state.periods && state.max_period) {
     error = "--periods gives the periods: leave out --max-period";
   } else if (!settings.percentiles.empty() && command.records.size() % 2 != 0) {
-    error = "--rotd takes the records two at a time, but " + std::to_string(command.records.size()) +
-            " are given";
+    const std::size_t given = command.records.size();
+    error = "--rotd takes the records two at a time, but " + std::to_string(given) +
+            (given == 1 ? " record is given" : " records are given");
   } else if (!command.target.empty() && !command.scale) {
     error = "--target is the spectrum --scale fits to: give --scale TMIN,TMAX";
   } else if (command.histories && (command.draws || command.format->name != std::string("csv"))) {
