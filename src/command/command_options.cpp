@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/output_target.h"
 #include "core/printable.h"
 
 namespace quor {
@@ -30,6 +31,29 @@ bool read_path(std::string_view shown, std::string_view text, std::string& path,
     return true;
   }
   error = std::string(shown) + " needs a file name";
+  return false;
+}
+
+bool read_output(std::string_view shown, std::string_view text, std::string& path, std::string& error) {
+  if (!read_path(shown, text, path, error)) return false;
+  if (path == kStandardStream) path.clear();
+  return true;
+}
+
+bool read_units(std::string_view shown, std::string_view text, UnitSystem& units, std::string& error) {
+  if (text == "english" || text == "metric") {
+    units = text == "english" ? UnitSystem::English : UnitSystem::Metric;
+    return true;
+  }
+  error = std::string(shown) + " must be english or metric, not " + quoted(text);
+  return false;
+}
+
+bool read_construction(std::string_view shown, std::string_view text, Construction& construction,
+                       std::string& error) {
+  if (construction_named(text, construction)) return true;
+  error = std::string(shown) + " must be " + construction_name(Construction::NewmarkHall) + " or " +
+          construction_name(Construction::VelocityFactor) + ", not " + quoted(text);
   return false;
 }
 

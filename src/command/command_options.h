@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/design.h"
+#include "core/spectrum_model.h"
+
 namespace quor {
 
 // The most threads -j takes: far more than any machine's processors, few
@@ -48,6 +51,16 @@ bool read_list(std::string_view shown, bool ok, std::string& error);
 
 // A file name, which must not be empty.
 bool read_path(std::string_view shown, std::string_view text, std::string& path, std::string& error);
+
+// The output's file name; "-" (kept as the empty name) is standard output.
+bool read_output(std::string_view shown, std::string_view text, std::string& path, std::string& error);
+
+// --units english|metric.
+bool read_units(std::string_view shown, std::string_view text, UnitSystem& units, std::string& error);
+
+// --construction newmark-hall|velocity-factor.
+bool read_construction(std::string_view shown, std::string_view text, Construction& construction,
+                       std::string& error);
 
 // A whole number of threads from 1 to kMostJobs, in decimal digits alone.
 bool read_jobs(std::string_view shown, std::string_view text, std::size_t& jobs, std::string& error);

@@ -14,6 +14,7 @@
 #include "core/read_double.h"
 #include "core/shortest_number.h"
 #include "core/system_error.h"
+#include "plot/csv_reading.h"
 #include "plot/record_csv_reader.h"
 #include "plot/spectrum_plot.h"
 
@@ -21,7 +22,6 @@ namespace quor {
 
 namespace {
 
-constexpr std::size_t kQuotedLength = 80;
 
 // Where each column the plot needs is, and the units the names give.
 struct Columns {
@@ -72,16 +72,6 @@ bool find_columns(const std::string& header, Columns& c, std::string& missing) {
   return false;
 }
 
-struct Reading {
-  const std::string& name;
-  int line_number = 1;
-  std::string& error;
-  bool fail(const std::string& message) {
-    error = printable(name) + ":" + std::to_string(line_number) + ": " + message;
-    return false;
-  }
-};
-
 // The fields that tell one spectrum from another, each after a line feed.
 std::string spectrum_key(const std::vector<std::string>& fields, const Columns& c) {
   return fields[c.site] + '\n' + fields[c.damping] + (c.inelastic ? '\n' + fields[c.ductility] : "");
@@ -99,7 +89,7 @@ std::string spectrum_named(const std::string& key) {
 
 // Room for one more row, of a new spectrum or of the last: within the
 // bounds of one plot, checked before the row is kept.
-bool room_for_row(Reading& r, const std::vector<SpectrumTable>& tables, bool new_spectrum, const std::string& key) {
+bool room_for_row(CsvReading& r, const std::vector<SpectrumTable>& tables, bool new_spectrum, const std::string& key) {
   if (new_spectrum && tables.size() >= kMostSpectraPerPlot) {
     return r.fail(too_many_spectra("more than " + std::to_string(kMostSpectraPerPlot)) +
                   ": give fewer files, or a csv of fewer sites, damping ratios or ductilities");
@@ -113,7 +103,7 @@ bool room_for_row(Reading& r, const std::vector<SpectrumTable>& tables, bool new
 
 // One data line added to its spectrum: the last one, or a new one when the
 // site or damping changes.
-bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& c, std::vector<SpectrumTable>& tables,
+bool add_row(CsvReading& r, const std::vector<std::string>& fields, const Columns& c, std::vector<SpectrumTable>& tables,
              std::vector<std::string>& keys) {
   const std::size_t needed =
       std::max({c.site, c.damping, c.period, c.ground, c.median, c.sigma, c.ductility, c.has_elastic ? c.elastic : 0}) + 1;
@@ -122,11 +112,11 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
   }
   double damping = 0;
   if (!read_double(fields[c.damping], damping)) {
-    return r.fail("damping \"" + printable(fields[c.damping].substr(0, kQuotedLength)) + "\" is not a number");
+    return r.fail("damping " + quoted_field(fields[c.damping]) + " is not a number");
   }
   double ductility = 1;
   if (c.inelastic && (!read_double(fields[c.ductility], ductility) || !ductility_accepted(ductility))) {
-    return r.fail("ductility \"" + printable(fields[c.ductility].substr(0, kQuotedLength)) + "\" is not " +
+    return r.fail("ductility " + quoted_field(fields[c.ductility]) + " is not " +
                   kDuctilityRequirement);
   }
   SpectrumRow row;
@@ -135,11 +125,11 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
   double elastic = 0;
   for (const auto& [at, value] : values) {
     if (!read_double(fields[at], *value)) {
-      return r.fail("\"" + printable(fields[at].substr(0, kQuotedLength)) + "\" is not a number");
+      return r.fail(quoted_field(fields[at]) + " is not a number");
     }
   }
   if (c.has_elastic && !read_double(fields[c.elastic], elastic)) {
-    return r.fail("\"" + printable(fields[c.elastic].substr(0, kQuotedLength)) + "\" is not a number");
+    return r.fail(quoted_field(fields[c.elastic]) + " is not a number");
   }
   const std::string key = spectrum_key(fields, c);
   const bool new_spectrum = keys.empty() || keys.back() != key;
@@ -164,7 +154,7 @@ bool add_row(Reading& r, const std::vector<std::string>& fields, const Columns& 
 // way (two files joined into one would run from the longest period back to
 // the shortest), and as many rows in every spectrum (fewer in the last when
 // the file is cut off). Each fault is named at the line that shows it.
-bool check_spectrum_rows(Reading& r, const std::vector<SpectrumTable>& tables, std::size_t first,
+bool check_spectrum_rows(CsvReading& r, const std::vector<SpectrumTable>& tables, std::size_t first,
                          const std::vector<std::string>& keys) {
   for (std::size_t t = first; t < tables.size(); ++t) {
     const std::vector<double>& periods = tables[t].periods;
@@ -193,7 +183,7 @@ bool check_spectrum_rows(Reading& r, const std::vector<SpectrumTable>& tables, s
 
 bool read_spectrum_csv(std::FILE* in, const std::string& name, const std::string& header, UnitSystem units,
                        std::vector<SpectrumTable>& tables, std::string& error) {
-  Reading r{name, 1, error};
+  CsvReading r{name, 1, error};
   // quor-record's long csv names its record and measure on every line.
   std::vector<std::string> names;
   std::string header_fault;

@@ -12,6 +12,7 @@
 #include "core/shortest_number.h"
 #include "core/system_error.h"
 #include "plot/csv_reader.h"
+#include "plot/csv_reading.h"
 #include "plot/record_tables.h"
 #include "plot/spectrum_plot.h"
 #include "record/record_formats.h"
@@ -20,7 +21,6 @@ namespace quor {
 
 namespace {
 
-constexpr std::size_t kQuotedLength = 80;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 struct Columns {
@@ -50,18 +50,6 @@ bool find_columns(const std::vector<std::string>& names, Columns& c, std::string
   return true;
 }
 
-struct Reading {
-  const std::string& name;
-  int line_number = 1;
-  std::string& error;
-  bool fail(const std::string& message) {
-    error = printable(name) + ":" + std::to_string(line_number) + ": " + message;
-    return false;
-  }
-};
-
-std::string shown(const std::string& field) { return "\"" + printable(field.substr(0, kQuotedLength)) + "\""; }
-
 // What the lines read so far have set up: each table's key (record,
 // measure and damping), and the first ductility, whose lines are read.
 struct Progress {
@@ -76,7 +64,7 @@ std::string table_key(const std::string& record, const std::string& measure, con
 
 // The table a line's value goes to, made on its first line; a design
 // sigma goes to the table of its median, as a curve of it.
-bool table_of(Reading& r, const std::vector<std::string>& fields, const Columns& c, double damping,
+bool table_of(CsvReading& r, const std::vector<std::string>& fields, const Columns& c, double damping,
               std::vector<SpectrumTable>& tables, Progress& progress, std::size_t first, std::size_t& at) {
   const std::string& measure = fields[c.measure];
   const bool sigma = measure == kDesignSigmaMeasure;
@@ -102,7 +90,7 @@ bool table_of(Reading& r, const std::vector<std::string>& fields, const Columns&
 }
 
 // The value of one line added to its table's curve, at the next period.
-bool add_value(Reading& r, SpectrumTable& table, bool sigma, double period, double psv) {
+bool add_value(CsvReading& r, SpectrumTable& table, bool sigma, double period, double psv) {
   if (sigma && table.curves.size() == 1) table.curves.push_back({kSigmaCurve, {}});
   std::vector<double>& values = table.curves[sigma ? 1 : 0].psv;
   // The median's lines set the periods; the sigma's follow them.
@@ -125,7 +113,7 @@ bool add_value(Reading& r, SpectrumTable& table, bool sigma, double period, doub
   return true;
 }
 
-bool add_line(Reading& r, const std::vector<std::string>& fields, const Columns& c, std::vector<SpectrumTable>& tables,
+bool add_line(CsvReading& r, const std::vector<std::string>& fields, const Columns& c, std::vector<SpectrumTable>& tables,
               Progress& progress, std::size_t first) {
   const std::size_t needed =
       std::max({c.record, c.measure, c.damping, c.period, c.psv, c.ductility == kNone ? 0 : c.ductility}) + 1;
@@ -142,7 +130,7 @@ bool add_line(Reading& r, const std::vector<std::string>& fields, const Columns&
   double damping = 0, period = 0, psv = 0;
   const std::pair<std::size_t, double*> numbers[] = {{c.damping, &damping}, {c.period, &period}, {c.psv, &psv}};
   for (const auto& [at, value] : numbers) {
-    if (!read_double(fields[at], *value)) return r.fail(shown(fields[at]) + " is not a number");
+    if (!read_double(fields[at], *value)) return r.fail(quoted_field(fields[at]) + " is not a number");
   }
   if (period <= 0) return true;
   std::size_t at = 0;
@@ -151,7 +139,7 @@ bool add_line(Reading& r, const std::vector<std::string>& fields, const Columns&
 }
 
 // Every design table's sigma as long as its median.
-bool check_sigmas(Reading& r, const std::vector<SpectrumTable>& tables, std::size_t first) {
+bool check_sigmas(CsvReading& r, const std::vector<SpectrumTable>& tables, std::size_t first) {
   for (std::size_t t = first; t < tables.size(); ++t) {
     const SpectrumTable& table = tables[t];
     if (table.curves.size() < 2 || table.curves[1].psv.size() == table.periods.size()) continue;
@@ -170,7 +158,7 @@ bool is_record_csv_header(const std::vector<std::string>& names) {
 
 bool read_record_csv(std::FILE* in, const std::string& name, const std::vector<std::string>& names,
                      UnitSystem units, std::vector<SpectrumTable>& tables, std::string& error) {
-  Reading r{name, 1, error};
+  CsvReading r{name, 1, error};
   Columns c;
   std::string missing;
   if (!find_columns(names, c, missing)) return r.fail(missing);

@@ -140,13 +140,14 @@ py::array_t<double> record_spectra(const Accelerations& accels, double step, con
   const RecordedMotion motion = record_of(accels, "accels", step, read_record_unit(units));
   const Request request = read_request(motion, periods, dampings);
   ResponseSpectrum spectrum;
+  std::string error;
+  bool computed = false;
   {
     py::gil_scoped_release released;
-    // The request was checked above, so no error is left to report.
-    std::string error;
-    (void)response_spectrum(motion, request.periods, request.dampings, spectrum, error);
+    computed = response_spectrum(motion, request.periods, request.dampings, spectrum, error);
     in_g(spectrum.pseudo_acceleration, motion.unit);
   }
+  if (!computed) refuse(error);
   return owned_array(std::move(spectrum.pseudo_acceleration), {size_of(request.dampings), size_of(request.periods)});
 }
 

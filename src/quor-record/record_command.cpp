@@ -102,12 +102,7 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
   RecordSettings& settings = command.settings;
   switch (option) {
     case Option::Units:
-      if (value == "english" || value == "metric") {
-        settings.units = value == "english" ? UnitSystem::English : UnitSystem::Metric;
-        return true;
-      }
-      error = std::string(shown) + " must be english or metric, not " + quoted(value);
-      return false;
+      return read_units(shown, value, settings.units, error);
     case Option::Damping:
       return read_list(shown, read_damping_list(value, settings.dampings, error), error);
     case Option::Ductility:
@@ -126,20 +121,12 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       error = std::string(shown) + " must be g, m/s2, cm/s2 or in/s2, not " + quoted(value);
       return false;
     case Option::Construction:
-      if (construction_named(value, settings.construction)) return true;
-      error = std::string(shown) + " must be " + construction_name(Construction::NewmarkHall) + " or " +
-              construction_name(Construction::VelocityFactor) + ", not " + quoted(value);
-      return false;
+      return read_construction(shown, value, settings.construction, error);
     case Option::Format:
       state.format = true;
       return read_format(shown, value, command, error);
     case Option::Output:
-      if (value.empty()) {
-        error = std::string(shown) + " needs a file name";
-        return false;
-      }
-      command.output = value == kStandardStream ? std::string() : std::string(value);
-      return true;
+      return read_output(shown, value, command.output, error);
     case Option::Jobs:
       return read_jobs(shown, value, command.jobs, error);
     case Option::Rotd:
@@ -156,12 +143,7 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       command.scale = true;
       return read_list(shown, parse_scale_range(value, command.tmin, command.tmax, error), error);
     case Option::Target:
-      if (value.empty()) {
-        error = std::string(shown) + " needs a file name";
-        return false;
-      }
-      command.target = std::string(value);
-      return true;
+      return read_path(shown, value, command.target, error);
     case Option::Log:
       if (state.plot_option.empty()) state.plot_option = shown;
       command.plot.log_axes = true;

@@ -80,29 +80,24 @@ std::string every_format_name() {
   return joined_names(names, ", ", " or ");
 }
 
-bool read_choice(std::string_view shown, std::string_view text, const char* first, const char* second,
-                 const char* third, int& choice, std::string& error) {
-  const char* const choices[] = {first, second, third};
-  for (int i = 0; i < 3; ++i) {
-    if (choices[i] != nullptr && text == choices[i]) {
-      choice = i;
-      return true;
-    }
+// --curve ground|median|sigma, as the curve's own name.
+bool read_curve(std::string_view shown, std::string_view text, std::string& curve, std::string& error) {
+  const char* const names[] = {kGroundCurve, kMedianCurve, kSigmaCurve};
+  const auto found = std::find_if(std::begin(names), std::end(names), [&](const char* name) { return text == name; });
+  if (found != std::end(names)) {
+    curve = *found;
+    return true;
   }
-  error = std::string(shown) + " must be " + first + (third != nullptr ? std::string(", ") + second + " or " + third
-                                                                         : std::string(" or ") + second) +
-          ", not " + quoted(text);
+  error = std::string(shown) + " must be " + kGroundCurve + ", " + kMedianCurve + " or " + kSigmaCurve + ", not " +
+          quoted(text);
   return false;
 }
 
 bool apply_option(Option option, std::string_view shown, std::string_view value, SpectrumCommandLine& command,
                   ParseState& state, std::string& error) {
-  int choice = 0;
   switch (option) {
     case Option::Units:
-      if (!read_choice(shown, value, "english", "metric", nullptr, choice, error)) return false;
-      command.units = choice == 0 ? UnitSystem::English : UnitSystem::Metric;
-      return true;
+      return read_units(shown, value, command.units, error);
     case Option::Acceleration:
       state.acceleration = true;
       return read_option_number(shown, value, command.single.acceleration, error);
@@ -131,22 +126,15 @@ bool apply_option(Option option, std::string_view shown, std::string_view value,
       return false;
     case Option::Construction:
       state.construction = true;
-      if (construction_named(value, command.construction)) return true;
-      error = std::string(shown) + " must be " + construction_name(Construction::NewmarkHall) + " or " +
-              construction_name(Construction::VelocityFactor) + ", not " + quoted(value);
-      return false;
+      return read_construction(shown, value, command.construction, error);
     case Option::Periods:
       state.periods = true;
       return read_list(shown, read_period_list(value, command.periods, error), error);
     case Option::Curve:
       state.curve = true;
-      if (!read_choice(shown, value, kGroundCurve, kMedianCurve, kSigmaCurve, choice, error)) return false;
-      command.curve = choice == 0 ? kGroundCurve : choice == 1 ? kMedianCurve : kSigmaCurve;
-      return true;
+      return read_curve(shown, value, command.curve, error);
     case Option::Output:
-      if (!read_path(shown, value, command.output, error)) return false;
-      if (command.output == kStandardStream) command.output.clear();
-      return true;
+      return read_output(shown, value, command.output, error);
     case Option::Replace:
       command.replace = true;
       return true;
