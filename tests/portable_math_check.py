@@ -1,4 +1,5 @@
-"""portable_exp, portable_sin and portable_cos against mpmath's exact values.
+"""portable_exp, portable_sin, portable_cos, portable_log10, portable_atan and
+portable_atan2 against mpmath's exact values.
 
   portable_math_check.py RECORD_PROBE
 
@@ -6,8 +7,10 @@ For seeded arguments of every size (and the hard cases of argument
 reduction), each result's error is measured in ulps of the exact value,
 which mpmath computes with enough bits to be exact for the comparison:
 exp must stay within 0.52 ulp (musl's bound, 0.509 plus the subnormal
-range's rounding), sin and cos within 1 ulp (FreeBSD's). Prints the
-largest errors and how many results were the correctly rounded double.
+range's rounding), sin and cos within 1 ulp (FreeBSD's), log10 and atan
+within 1 ulp and atan2 within 2 ulp (the bounds core/portable_math.h
+gives). Prints the largest errors and how many results were the correctly
+rounded double.
 
 Prints "skipped: ..." and succeeds when mpmath is missing.
 """
@@ -24,7 +27,7 @@ except ImportError as missing:
     sys.exit(0)
 
 PROBE = sys.argv[1]
-BOUNDS = {"exp": 0.52, "sin": 1.0, "cos": 1.0}
+BOUNDS = {"exp": 0.52, "sin": 1.0, "cos": 1.0, "log10": 1.0, "atan": 1.0, "atan2": 2.0}
 SMALLEST = 2.0 ** -1074
 
 
@@ -58,21 +61,37 @@ def arguments(rng):
     for x in hard:
         calls.append(("sin", x))
         calls.append(("cos", x))
+    for _ in range(4000):
+        calls.append(("log10", math.ldexp(rng.uniform(0.5, 1), rng.randint(-1074, 1024))))
+        calls.append(("log10", rng.uniform(0.5, 2)))
+        calls.append(("log10", 1 + rng.uniform(-1, 1) * 2.0 ** -rng.randint(1, 52)))
+        calls.append(("atan", rng.uniform(-3, 3)))
+        calls.append(("atan", math.ldexp(rng.uniform(-1, 1), rng.randint(-40, 70))))
+        sign = rng.choice((1, -1))
+        calls.append(("atan2", math.ldexp(rng.uniform(-1, 1), rng.randint(-30, 30)),
+                      sign * math.ldexp(rng.uniform(0, 1), rng.randint(-30, 30))))
+        calls.append(("atan2", rng.uniform(0, 900), sign * rng.uniform(0, 900)))  # the plot's angles
+    for x in [SMALLEST, 2.2250738585072014e-308, 1.7976931348623157e308, 0.7071067811865476, 1.4142135623730951,
+              3.0, 7.0, 6.283185307179586]:
+        calls.append(("log10", x))
+    for x in [0.4375, 0.6875, 1.1875, 2.4375, 2.0 ** 66, 2.0 ** -27, 1.0, -1.0]:
+        calls.append(("atan", x))
     return calls
 
 
 def ours(calls):
-    text = "".join("%s %016x\n" % (name, bits(x)) for name, x in calls)
+    text = "".join(" ".join([call[0]] + ["%016x" % bits(x) for x in call[1:]]) + "\n" for call in calls)
     out = subprocess.run([PROBE, "math"], input=text, capture_output=True, text=True, check=True).stdout
     return [from_bits(int(line, 16)) for line in out.split()]
 
 
-def exact(name, x):
+def exact(name, *args):
     # Enough bits for x's own size (the reduction by pi/2 of a huge x) and
-    # 120 to spare.
-    with mpmath.workprec(max(0, math.frexp(x)[1]) + 200):
-        value = {"exp": mpmath.exp, "sin": mpmath.sin, "cos": mpmath.cos}[name](mpmath.mpf(x))
-        return value
+    # 120 to spare; atan2's quotient as mpmath's own atan2 takes it.
+    with mpmath.workprec(max(0, max(math.frexp(x)[1] for x in args)) + 200):
+        function = {"exp": mpmath.exp, "sin": mpmath.sin, "cos": mpmath.cos, "log10": mpmath.log10,
+                    "atan": mpmath.atan, "atan2": mpmath.atan2}[name]
+        return function(*[mpmath.mpf(x) for x in args])
 
 
 def ulp_of(value):
@@ -89,8 +108,9 @@ def main():
     worst = {name: (0.0, None) for name in BOUNDS}
     rounded = {name: [0, 0] for name in BOUNDS}
     failures = []
-    for (name, x), y in zip(calls, results):
-        value = exact(name, x)
+    for call, y in zip(calls, results):
+        name, x = call[0], call[1:]
+        value = exact(name, *x)
         if abs(value) > 1.7976931348623157e308:
             ok = math.isinf(y)
             error = 0.0 if ok else math.inf
@@ -102,7 +122,7 @@ def main():
         if error > worst[name][0]:
             worst[name] = (error, x)
         if error > BOUNDS[name]:
-            failures.append("%s(%r) = %r is %.3f ulp from %s" % (name, x, y, error, mpmath.nstr(value, 20)))
+            failures.append("%s%r = %r is %.3f ulp from %s" % (name, x, y, error, mpmath.nstr(value, 20)))
     for name in BOUNDS:
         error, x = worst[name]
         print("%s: largest error %.3f ulp (at %r), %d of %d correctly rounded" %

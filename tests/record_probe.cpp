@@ -3,8 +3,9 @@
 // are printed with 17 significant digits, which read back as the same
 // doubles.
 //
-//   record_probe math                  lines "exp|sin|cos BITS" (16 hex digits) in,
-//                                      the result's bits out
+//   record_probe math                  lines "exp|sin|cos|log10|atan BITS" (16 hex
+//                                      digits) or "atan2 YBITS XBITS" in, the
+//                                      result's bits out
 //   record_probe history FILE STEP PERIOD DAMPING
 //                                      the sub-step count, then the displacement
 //                                      at every sub-step, one a line
@@ -71,12 +72,17 @@ bool record(const char* path, double step, quor::RecordedMotion& motion, std::st
   return quor::read_record_file(path, format, motion, error);
 }
 
+double from_bits(uint64_t bits) {
+  double x = 0;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
 int math() {
-  char name[4] = {};
+  char name[6] = {};
   uint64_t bits = 0;
-  while (std::scanf("%3s %" SCNx64, name, &bits) == 2) {
-    double x = 0;
-    std::memcpy(&x, &bits, sizeof x);
+  while (std::scanf("%5s %" SCNx64, name, &bits) == 2) {
+    const double x = from_bits(bits);
     double y = 0;
     if (std::strcmp(name, "exp") == 0) {
       y = quor::portable_exp(x);
@@ -84,8 +90,14 @@ int math() {
       y = quor::portable_sin(x);
     } else if (std::strcmp(name, "cos") == 0) {
       y = quor::portable_cos(x);
+    } else if (std::strcmp(name, "log10") == 0) {
+      y = quor::portable_log10(x);
+    } else if (std::strcmp(name, "atan") == 0) {
+      y = quor::portable_atan(x);
+    } else if (std::strcmp(name, "atan2") == 0 && std::scanf("%" SCNx64, &bits) == 1) {
+      y = quor::portable_atan2(x, from_bits(bits));
     } else {
-      return fail("a line is not \"exp X\", \"sin X\" or \"cos X\"");
+      return fail("a line is not \"exp|sin|cos|log10|atan X\" or \"atan2 Y X\"");
     }
     std::memcpy(&bits, &y, sizeof bits);
     std::printf("%016" PRIx64 "\n", bits);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "core/portable_math.h"
 #include "core/spectrum.h"
 #include "core/spectrum_values.h"
 #include "plot/svg_elements.h"
@@ -48,7 +49,7 @@ std::string period_lines(const Frame& f, UnitSystem units) {
   for (double t : kPeriods) {
     const double dx = f.x.position(deformation(units, 1, t)) - ox;
     const double dy = oy - f.y.position(pseudo_acceleration(units, 1, t));
-    const double angle = std::atan2(dy, dx) * 180 / kPi;
+    const double angle = portable_atan2(dy, dx) * 180 / kPi;
     if (angle < kLeastAngle || angle > kMostAngle || last_angle - angle < kLeastApart) continue;
     last_angle = angle;
     const double reach = std::min((f.area.left + f.area.width - ox) / dx, (oy - f.area.top) / dy);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "core/portable_math.h"
+
 namespace quor {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180;
 
 // A canvas point in the box's frame: along the text, and down from it.
 CanvasPoint local(const LabelBox& box, CanvasPoint p) {
-  const double c = std::cos(box.angle * kDegree), s = std::sin(box.angle * kDegree);
+  const double c = portable_cos(box.angle * kDegree), s = portable_sin(box.angle * kDegree);
   const double dx = p.x - box.origin.x, dy = p.y - box.origin.y;
   return {dx * c + dy * s, -dx * s + dy * c};
 }
@@ -35,7 +37,7 @@ bool clip(double p, double q, double& t0, double& t1) {
 }  // namespace
 
 LabelBox grown(const LabelBox& box, double margin) {
-  const double c = std::cos(box.angle * kDegree), s = std::sin(box.angle * kDegree);
+  const double c = portable_cos(box.angle * kDegree), s = portable_sin(box.angle * kDegree);
   return {{box.origin.x - margin * c, box.origin.y - margin * s}, box.angle, box.length + 2 * margin,
           box.above + margin, box.below + margin};
 }
@@ -58,7 +60,7 @@ bool clear_of(const LabelBox& box, const std::vector<Polyline>& lines) {
 }
 
 std::vector<CanvasPoint> box_corners(const LabelBox& box) {
-  const double c = std::cos(box.angle * kDegree), s = std::sin(box.angle * kDegree);
+  const double c = portable_cos(box.angle * kDegree), s = portable_sin(box.angle * kDegree);
   const auto at = [&](double u, double v) { return CanvasPoint{box.origin.x + u * c - v * s, box.origin.y + u * s + v * c}; };
   return {at(0, -box.above), at(box.length, -box.above), at(box.length, box.below), at(0, box.below)};
 }
@@ -66,7 +68,8 @@ std::vector<CanvasPoint> box_corners(const LabelBox& box) {
 bool boxes_overlap(const LabelBox& a, const LabelBox& b) {
   // Boxes whose origins are further apart than both can reach cannot meet.
   const double reach_a = a.length + a.above + a.below, reach_b = b.length + b.above + b.below;
-  if (std::hypot(a.origin.x - b.origin.x, a.origin.y - b.origin.y) > reach_a + reach_b) return false;
+  const double dx = a.origin.x - b.origin.x, dy = a.origin.y - b.origin.y;
+  if (std::sqrt(dx * dx + dy * dy) > reach_a + reach_b) return false;
   const auto edges_cross = [](const LabelBox& box, const LabelBox& other) {
     const std::vector<CanvasPoint> c = box_corners(other);
     for (std::size_t i = 0; i < c.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/portable_math.h"
 #include "plot/svg_elements.h"
 
 namespace quor {
@@ -20,7 +21,7 @@ constexpr double kTolerance = 1e-6;
 
 // The mantissa of a step: 1, 2 or 5.
 int step_mantissa(double step) {
-  return static_cast<int>(std::round(step / std::pow(10.0, std::floor(std::log10(step)))));
+  return static_cast<int>(portable_round(step / portable_pow(10.0, std::floor(portable_log10(step)))));
 }
 
 // One grid line at position p across the area, carrying its value; a major
@@ -46,11 +47,12 @@ std::string linear_grid(const PlotAxis& axis, const PlotArea& area, bool vertica
   const double first = std::ceil(r.low / minor - kTolerance), last = std::floor(r.high / minor + kTolerance);
   std::string svg;
   // Counted in integers: the multiples are whole numbers well inside a
-  // double's exact range.
+  // double's exact range, so within a long long's too.
+  const auto start = static_cast<long long>(first);
   const long count = static_cast<long>(last - first);
   for (long n = 0; n <= count; ++n) {
     const double i = first + static_cast<double>(n);
-    const bool major = std::fmod(i, parts) == 0;
+    const bool major = (start + n) % parts == 0;
     // + 0.0: the grid line at zero is 0, not the -0 that ceil(-tolerance) gives.
     const double value = (major ? (i / parts) * r.step : i * minor) + 0.0;
     svg += grid_line(axis.at(value), value, major, area, vertical, css_class);
@@ -66,7 +68,7 @@ std::string decade_grid(const PlotAxis& axis, const PlotArea& area, bool vertica
   const int low = static_cast<int>(std::floor(r.low + kTolerance)), high = static_cast<int>(std::ceil(r.high - kTolerance));
   for (int decade = low; decade <= high; ++decade) {
     for (int m = 1; m <= 9; ++m) {
-      const double value = m * std::pow(10.0, decade);
+      const double value = m * portable_pow(10.0, decade);
       if (!in_range(r, true, value)) continue;
       svg += grid_line(axis.position(value), value, m == 1, area, vertical, css_class);
     }
@@ -77,7 +79,7 @@ std::string decade_grid(const PlotAxis& axis, const PlotArea& area, bool vertica
 // The first of 1, 2 or 5 × 10^k at or above an eighth of the span.
 double round_step(double span) {
   const double wanted = span / kStepsWanted;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(wanted)));
+  const double magnitude = portable_pow(10.0, std::floor(portable_log10(wanted)));
   static const double kMantissas[] = {1, 2, 5, 10};
   const double* m = std::find_if(std::begin(kMantissas), std::end(kMantissas) - 1,
                                  [&](double mantissa) { return mantissa * magnitude >= wanted; });
@@ -96,20 +98,20 @@ AxisRange linear_range(double least, double most) {
 }
 
 AxisRange limited_range(bool log, double low, double high) {
-  if (log) return {std::log10(low), std::log10(high), 1};
+  if (log) return {portable_log10(low), portable_log10(high), 1};
   return {low, high, round_step(high - low)};
 }
 
 bool in_range(const AxisRange& range, bool log, double value) {
-  const double c = log ? std::log10(value) : value, slack = kTolerance * (range.high - range.low);
+  const double c = log ? portable_log10(value) : value, slack = kTolerance * (range.high - range.low);
   return c >= range.low - slack && c <= range.high + slack;
 }
 
 AxisRange decade_range(double least, double most) {
   AxisRange r{-1, 1, 1};
   if (!(least <= most)) return r;
-  r.low = std::floor(std::log10(least));
-  r.high = std::ceil(std::log10(most));
+  r.low = std::floor(portable_log10(least));
+  r.high = std::ceil(portable_log10(most));
   if (r.high == r.low) ++r.high;
   return r;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/portable_math.h"
+
 namespace quor {
 
 // The values the axes may span: every grid value (1 to 9 times a power of
@@ -48,7 +50,7 @@ struct PlotAxis {
   double at(double coordinate) const {
     return from + (coordinate - range.low) / (range.high - range.low) * (to - from);
   }
-  double coordinate(double value) const { return log ? std::log10(value) : value; }
+  double coordinate(double value) const { return log ? portable_log10(value) : value; }
   double position(double value) const { return at(coordinate(value)); }
   // Finite, and positive on a logarithmic axis.
   bool shows(double value) const { return log ? drawable_on_log_axes(value) : std::isfinite(value); }

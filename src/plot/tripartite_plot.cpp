@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/portable_math.h"
 #include "plot/svg_elements.h"
 
 namespace quor {
@@ -125,21 +126,21 @@ std::string diagonal_label(const PlotAxis& x, const PlotAxis& y, const Diagonals
 
 std::string diagonal_family(const PlotAxis& x, const PlotAxis& y, const Diagonals& d, LabelPlaces& places) {
   const double u_low = x.range.low, u_high = x.range.high, v_low = y.range.low, v_high = y.range.high;
-  const double log_two_pi = std::log10(kTwoPi);
+  const double log_two_pi = portable_log10(kTwoPi);
   // log10 of the labelled value is offset ∓ log10 2π − log10 to_internal;
   // a line crosses the area when its offset lies within these bounds.
   const double offset_low = d.slope < 0 ? u_low + v_low : v_low - u_high;
   const double offset_high = d.slope < 0 ? u_high + v_high : v_high - u_low;
-  const double shift = (d.slope < 0 ? -log_two_pi : log_two_pi) - std::log10(d.to_internal);
+  const double shift = (d.slope < 0 ? -log_two_pi : log_two_pi) - portable_log10(d.to_internal);
   std::string svg;
   for (int decade = static_cast<int>(std::floor(offset_low + shift)) - 1;
        decade <= static_cast<int>(std::ceil(offset_high + shift)); ++decade) {
     for (int m = 1; m <= 9; ++m) {
-      const double labelled = m * std::pow(10.0, decade);
+      const double labelled = m * portable_pow(10.0, decade);
       // Axes that span hundreds of decades reach diagonals past the normal
       // doubles, whose value could not be held, or not exactly.
       if (!std::isnormal(labelled)) continue;
-      const double offset = std::log10(labelled) - shift;
+      const double offset = portable_log10(labelled) - shift;
       // The part of the line inside the area, as a range of log10 T.
       double u1 = u_low, u2 = u_high;
       if (d.slope < 0) {

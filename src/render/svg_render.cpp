@@ -16,8 +16,8 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
-#include <cmath>
 
+#include "core/portable_math.h"
 #include "core/shortest_number.h"
 
 // The tests' build defines another name, one that loads nothing, to run a
@@ -127,7 +127,7 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 
 // A side in whole pixels, at least one; as a double, so that any
 // resolution gives a size that can be checked before it becomes an int.
-double pixels(double side) { return std::max(1.0, std::round(side)); }
+double pixels(double side) { return std::max(1.0, portable_round(side)); }
 
 // The PNG's pixels for an SVG of the given size.
 void png_size(const ImageSize& size, double svg_width, double svg_height, double& width, double& height) {

@@ -1,6 +1,8 @@
 /*
  * The parts of sin and cos that musl keeps in src/math/__sin.c, __cos.c,
- * __rem_pio2.c and __rem_pio2_large.c, in C++.
+ * __rem_pio2.c and __rem_pio2_large.c, in C++; log10, atan and atan2
+ * (log10.cpp, atan.cpp, atan2.cpp), which come to musl from the same
+ * code, use its high_word and the changes below too.
  *
  * Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
  *
@@ -11,7 +13,9 @@
  *
  * Changes from musl: type punning through std::memcpy instead of unions
  * and GET_HIGH_WORD; the reduction of huge arguments for double alone
- * (musl's prec 1); no exception flags raised on purpose.
+ * (musl's prec 1); no exception flags raised on purpose (atan's
+ * 0x1p-120 added to pi/2 for a huge x, which only raised inexact, is
+ * left out); log10's errors through musl_math.h's helpers.
  */
 #ifndef QUOR_CORE_THIRD_PARTY_MUSL_TRIG_H_
 #define QUOR_CORE_THIRD_PARTY_MUSL_TRIG_H_
