@@ -156,6 +156,89 @@ TEST(PortableMath, LastBitsOfTheGenericCLibrary) {
   }
 }
 
+// The plot's axes find whole decades as floor and ceil of log10, so each
+// power of ten must give its exponent exactly: the double nearest 10^n is
+// the one strtod reads from "1e<n>" (which rounds correctly), and its
+// log10 is n, whatever the ulp around it.
+TEST(PortableLog10, ExactAtEveryPowerOfTen) {
+  for (int n = -307; n <= 308; ++n) {
+    const std::string text = "1e" + std::to_string(n);
+    const double x = std::strtod(text.c_str(), nullptr);
+    EXPECT_TRUE(same_double(n, portable_log10(x))) << "log10(" << text << ")";
+  }
+}
+
+TEST(PortableLog10, ZeroOneInfinityNegativeAndNan) {
+  const struct {
+    double x, expected;
+  } cases[] = {
+      {1, 0.0},  // +0, not -0
+      {0.0, -kInf}, {-0.0, -kInf}, {kInf, kInf}, {-kInf, kNan}, {-1, kNan}, {-kTiny, kNan}, {kNan, kNan},
+      // A subnormal x, scaled by 2^54 first: 2^-1074 = 10^-323.30621534311580365...,
+      // 0.10 ulp from this double
+      {kTiny, -323.3062153431158},
+      {0x1p-1022, -307.6526555685888},  // -1022 log10 2 = -307.65265556858878150..., 0.05 ulp
+  };
+  for (const auto& c : cases) EXPECT_TRUE(same_double(c.expected, portable_log10(c.x))) << "log10(" << c.x << ")";
+}
+
+// pi and its fractions as doubles: the nearest ones, which musl's code
+// gives for exact angles.
+const double kPiDouble = 3.141592653589793;        // pi = 3.14159265358979323846...
+const double kHalfPi = 1.5707963267948966;         // pi/2 = 1.57079632679489661923...
+const double kQuarterPi = 0.7853981633974483;      // pi/4 = 0.78539816339744830961...
+const double kThreeQuartersPi = 2.356194490192345;  // 3pi/4 = 2.35619449019234492884...
+
+TEST(PortableAtan, ExactAnglesAndSpecialValues) {
+  const struct {
+    double x, expected;
+  } cases[] = {
+      {0.0, 0.0},       {-0.0, -0.0},      {1, kQuarterPi},   {-1, -kQuarterPi}, {kInf, kHalfPi}, {-kInf, -kHalfPi},
+      {1e300, kHalfPi}, {kTiny, kTiny},    {-0x1p-30, -0x1p-30}, {kNan, kNan},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(same_double(c.expected, portable_atan(c.x))) << "atan(" << c.x << ")";
+}
+
+// C's Annex F for atan2, case by case, and exact angles.
+TEST(PortableAtan2, SpecialCasesAndExactAngles) {
+  const struct {
+    double y, x, expected;
+  } cases[] = {
+      // Zeros: the sign of y kept, pi for a negative x (-0 among them).
+      {0.0, 0.0, 0.0}, {-0.0, 0.0, -0.0}, {0.0, -0.0, kPiDouble}, {-0.0, -0.0, -kPiDouble},
+      {0.0, 5, 0.0}, {-0.0, 5, -0.0}, {0.0, -5, kPiDouble}, {-0.0, -5, -kPiDouble},
+      {5, 0.0, kHalfPi}, {5, -0.0, kHalfPi}, {-5, 0.0, -kHalfPi}, {-5, -0.0, -kHalfPi},
+      // Infinities.
+      {kInf, kInf, kQuarterPi}, {-kInf, kInf, -kQuarterPi}, {kInf, -kInf, kThreeQuartersPi},
+      {-kInf, -kInf, -kThreeQuartersPi}, {5, kInf, 0.0}, {-5, kInf, -0.0}, {5, -kInf, kPiDouble},
+      {-5, -kInf, -kPiDouble}, {kInf, 5, kHalfPi}, {-kInf, -5, -kHalfPi},
+      // NaN in either place.
+      {kNan, 1, kNan}, {1, kNan, kNan}, {kNan, kInf, kNan},
+      // The four diagonals, and quotients beyond 2^64 either way.
+      {1, 1, kQuarterPi}, {-2, 2, -kQuarterPi}, {3, -3, kThreeQuartersPi}, {-0.5, -0.5, -kThreeQuartersPi},
+      {1, 1e-300, kHalfPi}, {-1e300, 1, -kHalfPi}, {1e-300, -1, kPiDouble}, {-1e-300, -1, -kPiDouble},
+      {1e-300, 1, 1e-300},  // atan(1e-300) is 1e-300 to far below an ulp
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(same_double(c.expected, portable_atan2(c.y, c.x))) << "atan2(" << c.y << ", " << c.x << ")";
+  }
+}
+
+TEST(PortableRound, HalvesAwayFromZeroAndEveryDoubleExactly) {
+  const struct {
+    double x, expected;
+  } cases[] = {
+      {0.5, 1}, {-0.5, -1}, {1.5, 2}, {2.5, 3}, {-2.5, -3}, {0.3, 0.0}, {-0.3, -0.0}, {0.0, 0.0}, {-0.0, -0.0},
+      // The double below a half: floor(x + 0.5) would give 1, as x + 0.5
+      // rounds up to 1.
+      {0.49999999999999994, 0.0}, {-0.49999999999999994, -0.0}, {1.4999999999999998, 1},
+      // 2^52 - 0.5, the largest double with a half, and whole ones above.
+      {4503599627370495.5, 4503599627370496}, {4503599627370497, 4503599627370497}, {1e300, 1e300},
+      {DBL_MIN, 0.0}, {-kTiny, -0.0}, {kInf, kInf}, {-kInf, -kInf}, {kNan, kNan},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(same_double(c.expected, portable_round(c.x))) << "round(" << c.x << ")";
+}
+
 #ifdef QUOR_MATH_REFERENCE
 
 // The C library's variants selected by the CPU, or its generic ones.
