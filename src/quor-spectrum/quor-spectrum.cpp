@@ -207,8 +207,9 @@ std::vector<SpectrumWorker> primed_workers(std::size_t threads, const SpectrumCo
 }
 
 // Spectra go to the threads a few at a time: fewer hand-overs between
-// threads, and each batch's text is written at once, not gathered first.
-constexpr std::size_t kSpectraPerBatch = 8;
+// threads, and each batch's text (over 100 KB of csv) is written at
+// once, not gathered first. Few, so that the text in flight stays small.
+constexpr std::size_t kSpectraPerBatch = 4;
 struct RequestBatch {
   std::array<SpectrumRequest, kSpectraPerBatch> requests;
   std::size_t count = 0;
