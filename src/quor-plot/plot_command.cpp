@@ -124,7 +124,7 @@ std::string plot_usage() {
          "  --version               show the version and exit\n";
 }
 
-PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotCommandLine& options, std::string& error) {
+CommandStep parse_plot_arguments(const std::vector<std::string>& args, PlotCommandLine& options, std::string& error) {
   bool options_ended = false, format_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -136,8 +136,8 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotComma
       options_ended = true;
       continue;
     }
-    if (arg == "--help" || arg == "-h") return PlotCommand::Help;
-    if (arg == "--version") return PlotCommand::Version;
+    if (arg == "--help" || arg == "-h") return CommandStep::Help;
+    if (arg == "--version") return CommandStep::Version;
     if (arg == "--log") {
       options.plot.log_axes = true;
       continue;
@@ -147,17 +147,17 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotComma
     const std::string name = arg.substr(0, equals);
     if (!takes_value(name)) {
       error = "unknown option " + printable(arg);
-      return PlotCommand::UsageError;
+      return CommandStep::UsageError;
     }
     if (equals == std::string::npos && i + 1 >= args.size()) {
       error = "option " + printable(name) + " needs a value";
-      return PlotCommand::UsageError;
+      return CommandStep::UsageError;
     }
     const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
-    if (!apply_option(name, value, options, format_given, error)) return PlotCommand::UsageError;
+    if (!apply_option(name, value, options, format_given, error)) return CommandStep::UsageError;
   }
-  if (!output_format_agrees(options, format_given, error)) return PlotCommand::UsageError;
-  return options_agree(options, error) ? PlotCommand::Draw : PlotCommand::UsageError;
+  if (!output_format_agrees(options, format_given, error)) return CommandStep::UsageError;
+  return options_agree(options, error) ? CommandStep::Run : CommandStep::UsageError;
 }
 
 }  // namespace quor
