@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command/command_options.h"
 #include "core/output_target.h"
 #include "core/printable.h"
 #include "core/spectrum_formats.h"
@@ -26,25 +27,19 @@ bool takes_value(const std::string& name) {
 // One option's value; false with the message.
 bool apply_option(const std::string& name, const std::string& value, PlotCommandLine& options, bool& format_given,
                   std::string& error) {
-  if (name == "--units") {
-    if (value == "english" || value == "metric") {
-      options.plot.units = value == "english" ? UnitSystem::English : UnitSystem::Metric;
-      return true;
-    }
-    error = "--units must be english or metric, not \"" + printable(value) + "\"";
-  } else if (name == "--output") {
+  if (name == "--units") return read_units(name, value, options.plot.units, error);
+  if (name == "--output") {
     options.output = value == kStandardStream ? "" : value;
     return true;
-  } else if (name == "--label") {
+  }
+  if (name == "--label") {
     options.labels.push_back(value);
     return true;
-  } else if (name == "--format") {
-    format_given = true;
-    if (image_format_named(value, options.format)) return true;
-    error = "--format must be svg, png or pdf, not \"" + printable(value) + "\"";
-  } else {
-    return apply_plot_option(name, value, options.plot, options.size, error);
   }
+  if (name != "--format") return apply_plot_option(name, value, options.plot, options.size, error);
+  format_given = true;
+  if (image_format_named(value, options.format)) return true;
+  error = "--format must be svg, png or pdf, not " + quoted(value);
   return false;
 }
 
@@ -146,7 +141,7 @@ CommandStep parse_plot_arguments(const std::vector<std::string>& args, PlotComma
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     if (!takes_value(name)) {
-      error = "unknown option " + printable(arg);
+      error = "unknown option " + quoted(arg);
       return CommandStep::UsageError;
     }
     if (equals == std::string::npos && i + 1 >= args.size()) {
