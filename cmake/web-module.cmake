@@ -2,11 +2,28 @@
 # beside it in ${CMAKE_BINARY_DIR}/site, a folder any static server can
 # serve.
 set(QUOR_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+# Every visitor fetches the module, so it is kept small. Its precision
+# forms of to_chars come from the C library's printf, without libc++'s
+# tables, and the one call libc++'s shortest form makes into those tables
+# is wrapped to printf's as well (core/precision_chars.cpp says why the
+# digits are the same).
+set_source_files_properties(src/core/precision_chars.cpp PROPERTIES COMPILE_DEFINITIONS QUOR_PRECISION_FROM_PRINTF)
+set(QUOR_LIBCXX_FIXED_DIGITS _ZNSt3__220__d2fixed_buffered_nEPcS0_dj)
 # The module is a library the page calls, not a program: no main, no exit.
 add_executable(quor_module src/page_module/page_interface.cpp)
 target_link_libraries(quor_module PRIVATE quor_page_module)
-target_link_options(quor_module PRIVATE -mexec-model=reactor -Wl,--strip-all)
-set_target_properties(quor_module PROPERTIES OUTPUT_NAME quor RUNTIME_OUTPUT_DIRECTORY ${QUOR_SITE_DIR})
+target_link_options(quor_module PRIVATE -mexec-model=reactor -Wl,--strip-all -Wl,--wrap=${QUOR_LIBCXX_FIXED_DIGITS})
+set_target_properties(quor_module PROPERTIES OUTPUT_NAME quor-linked)
+# Then binaryen's optimiser for size, which takes a fifth off what the
+# compiler and linker leave; it keeps the module's behaviour (no float
+# reassociation without --fast-math), and the web tests compare every byte
+# the page gives with the native programs'.
+find_program(QUOR_WASM_OPT wasm-opt REQUIRED)
+add_custom_command(OUTPUT ${QUOR_SITE_DIR}/quor.wasm
+  COMMAND ${QUOR_WASM_OPT} -Oz $<TARGET_FILE:quor_module> -o ${QUOR_SITE_DIR}/quor.wasm
+  DEPENDS quor_module
+  COMMENT "Optimising the page's module for size")
+add_custom_target(quor_site_module ALL DEPENDS ${QUOR_SITE_DIR}/quor.wasm)
 foreach(file index.html page.css page.js quor-core.js wasi-shim.js)
   configure_file(web/${file} ${QUOR_SITE_DIR}/${file} COPYONLY)
 endforeach()
