@@ -2,7 +2,7 @@
 // native quor and quor-spectrum on the same inputs.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
@@ -214,4 +214,13 @@ test('the module writes every number form as the native build does, digit for di
     const text = new TextDecoder().decode(new Uint8Array(probe.memory.buffer, room, length));
     assert.equal(text, native[i], `${form} ${p} 0x${bits.toString(16)}`);
   });
+});
+
+// Every visitor fetches the whole site: it stays within 300,000 bytes with
+// the record engine in it (the module's printf forms and binaryen's
+// optimiser keep it there; libc++'s tables alone would take it past).
+test('the site within 300,000 bytes', () => {
+  const names = readdirSync(siteDir());
+  const bytes = names.reduce((sum, name) => sum + statSync(join(siteDir(), name)).size, 0);
+  assert.ok(bytes <= 300000, `the site is ${bytes} bytes in ${names.join(', ')}`);
 });
