@@ -62,6 +62,25 @@ TEST(OutputTarget, WrittenWholeOrToStandardOutput) {
   EXPECT_EQ("standard output", out.shown);
 }
 
+// Small writes are gathered and large ones passed on at once: whatever the
+// mix, the file holds every byte in the order written.
+TEST(OutputTarget, GatheredWritesKeepTheirOrder) {
+  const std::size_t sizes[] = {1, kLargeWrite - 1, kLargeWrite, 7, kOutputBlock - 3, 5, kOutputBlock + 11, 2};
+  ScratchFolder folder;
+  const std::string path = folder.file("table.csv");
+  OutputTarget out;
+  ASSERT_EQ(0, open_output_target(out, path).error);
+  std::string expected;
+  char letter = 'a';
+  for (const std::size_t size : sizes) {
+    const std::string piece(size, letter++);
+    expected += piece;
+    ASSERT_EQ(0, write_output_target(out, piece).error);
+  }
+  EXPECT_EQ(0, finish_output_target(out).error);
+  EXPECT_TRUE(file_text(path) == expected);  // not printed: megabytes
+}
+
 #ifndef _WIN32
 // The first failed write is the last write: nothing more goes out, and the
 // finish gives that same failure.
@@ -72,6 +91,11 @@ TEST(OutputTarget, NothingIsWrittenAfterAFailure) {
   EXPECT_TRUE(same(OutputStatus{OutputStage::Write, ENOSPC}, full));
   EXPECT_TRUE(same(full, write_output_target(out, "more")));
   EXPECT_TRUE(same(full, finish_output_target(out)));
+
+  // A small write is held, so its failure is the finish's.
+  ASSERT_EQ(0, open_output_target(out, "/dev/full").error);
+  EXPECT_EQ(0, write_output_target(out, "a line\n").error);
+  EXPECT_TRUE(same(OutputStatus{OutputStage::Write, ENOSPC}, finish_output_target(out)));
 }
 
 TEST(OutputTarget, OutputIsAnInput) {

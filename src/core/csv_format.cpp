@@ -97,20 +97,25 @@ class CsvWriter : public SpectrumWriter {
     elastic_.clear();
     yield_.clear();
     for (const Curve& curve : spectrum.curves) (curve.kind == CurveKind::Yield ? yield_ : elastic_).push_back(&curve);
-    // Each line is built whole in one of two buffers, in turn, so that the
-    // line above stays intact while the next is built, and appended once.
-    const std::size_t fields =
-        1 + columns().size() * elastic_.size() + yield_columns().size() * yield_.size();
-    for (std::vector<char>& line : lines_) line.resize(key.size() + (fields + 1) * (kLongestShortest + 1));
+    const std::size_t rows = spectrum.periods.size();
+    const std::size_t fields = columns().size() * elastic_.size() + yield_columns().size() * yield_.size();
+    fill_values(spectrum, fields);
+    // The whole spectrum is built in a buffer of its own, which only ever
+    // grows (so it is not cleared for each spectrum), every line right
+    // after the one above, which is thus intact while the next is built,
+    // and appended once.
+    const std::size_t line_room = key.size() + (fields + 2) * (kLongestShortest + 1);
+    if (text_.size() < rows * line_room) text_.resize(rows * line_room);
     above_.assign(fields, RowAbove{});
-    if (period_texts_.size() < spectrum.periods.size()) period_texts_.resize(spectrum.periods.size());
-    for (std::size_t i = 0; i < spectrum.periods.size(); ++i) {
-      char* const begin = lines_[i % 2].data();
-      char* at = std::copy(key.begin(), key.end(), begin);
-      at = write_row(at, spectrum, i);
+    if (period_texts_.size() < rows) period_texts_.resize(rows);
+    char* const begin = text_.data();
+    char* at = begin;
+    for (std::size_t i = 0; i < rows; ++i) {
+      at = std::copy(key.begin(), key.end(), at);
+      at = write_row(at, spectrum, i, &values_[i * fields]);
       *at++ = '\n';
-      out.append(begin, static_cast<std::size_t>(at - begin));
     }
+    out.append(begin, static_cast<std::size_t>(at - begin));
   }
 
   void finish(std::string& out) override {
@@ -184,20 +189,39 @@ class CsvWriter : public SpectrumWriter {
     return end;
   }
 
+  // Every value of the spectrum after the period, row by row in the
+  // order of the columns: computed column by column first, so that the
+  // divisions of one row do not wait on the formatting of the one before.
+  void fill_values(const Spectrum& spectrum, std::size_t fields) {
+    const std::size_t rows = spectrum.periods.size();
+    values_.resize(rows * fields);
+    std::size_t f = 0;
+    const auto fill = [&](const auto& value_at) {
+      for (std::size_t i = 0; i < rows; ++i) values_[i * fields + f] = value_at(i);
+      ++f;
+    };
+    for (const Column& column : columns()) {
+      for (const Curve* curve : elastic_) fill([&](std::size_t i) { return quantity_of(spectrum, *curve, column.quantity, i); });
+    }
+    for (const Curve* curve : yield_) {
+      for (const YieldColumn& column : yield_columns()) {
+        fill([&](std::size_t i) { return yield_field(spectrum, *curve, column.field, i); });
+      }
+    }
+  }
+
   // Writes ",first,second,..." of one quantity of the elastic curves. A
   // curve that is the very number of the first (every row of the ground
   // motion's own bands) copies its text instead of formatting it again,
   // and so does a column whose number is the line's above: formatting is
   // most of a large table's time.
-  char* write_quantity(char* at, const Spectrum& spectrum, Quantity quantity, std::size_t row,
-                       RowAbove* above) const {
+  char* write_quantity(char* at, const double* values, RowAbove* above) const {
     const char* first_text = nullptr;
     std::size_t first_length = 0;
-    double first = 0;
     for (std::size_t c = 0; c < elastic_.size(); ++c) {
-      const double value = quantity_of(spectrum, *elastic_[c], quantity, row);
+      const double value = values[c];
       *at++ = ',';
-      if (c > 0 && bits_of(value) == bits_of(first)) {
+      if (c > 0 && bits_of(value) == bits_of(values[0])) {
         std::memmove(at, first_text, kLongestShortest);
         above[c] = RowAbove{bits_of(value), at, first_length};
         at += first_length;
@@ -206,7 +230,6 @@ class CsvWriter : public SpectrumWriter {
       const char* const text = at;
       at = write_column(at, value, above[c]);
       if (c == 0) {
-        first = value;
         first_text = text;
         first_length = static_cast<std::size_t>(at - text);
       }
@@ -215,20 +238,19 @@ class CsvWriter : public SpectrumWriter {
   }
 
   // The period, then psv, psa and sd of each elastic curve, then each
-  // yield curve's columns. The periods recur in every spectrum of a run:
-  // each row keeps its period's text.
-  char* write_row(char* at, const Spectrum& spectrum, std::size_t row) {
+  // yield curve's columns, from the row's values. The periods recur in
+  // every spectrum of a run: each row keeps its period's text.
+  char* write_row(char* at, const Spectrum& spectrum, std::size_t row, const double* values) {
     at = write_shortest(at, spectrum.periods[row], period_texts_[row]);
     RowAbove* above = above_.data();
-    for (const Column& quantity : columns()) {
-      at = write_quantity(at, spectrum, quantity.quantity, row, above);
+    for (std::size_t q = 0; q < columns().size(); ++q) {
+      at = write_quantity(at, values, above);
+      values += elastic_.size();
       above += elastic_.size();
     }
-    for (const Curve* curve : yield_) {
-      for (const YieldColumn& yield : yield_columns()) {
-        *at++ = ',';
-        at = write_column(at, yield_field(spectrum, *curve, yield.field, row), *above++);
-      }
+    for (std::size_t y = 0; y < yield_.size() * yield_columns().size(); ++y) {
+      *at++ = ',';
+      at = write_column(at, *values++, *above++);
     }
     return at;
   }
@@ -246,7 +268,8 @@ class CsvWriter : public SpectrumWriter {
   FormatSettings settings_;
   bool header_written_ = false;
   std::vector<const Curve*> elastic_, yield_;
-  std::vector<char> lines_[2];
+  std::vector<char> text_;     // of the spectrum being written
+  std::vector<double> values_;  // of its rows, after the period
   std::vector<ShortestText> period_texts_;  // of each row's period, the last written
   std::vector<RowAbove> above_;             // of each column after the period
 };

@@ -37,7 +37,10 @@ OutputStatus open_staged_target(OutputTarget& out, const std::string& folder, co
   return out.status = file_status(out.file);
 }
 
-OutputStatus write_output_target(OutputTarget& out, std::string_view bytes) {
+namespace {
+
+// Passes bytes on to the file or to standard output's stream.
+OutputStatus write_through(OutputTarget& out, std::string_view bytes) {
   if (out.status.error != 0 || bytes.empty()) return out.status;
   if (!out.standard_output) {
     write_safe_output(out.file, bytes);
@@ -50,15 +53,37 @@ OutputStatus write_output_target(OutputTarget& out, std::string_view bytes) {
   return out.status;
 }
 
+OutputStatus pass_pending(OutputTarget& out) {
+  const OutputStatus status = write_through(out, out.pending);
+  out.pending.clear();
+  return status;
+}
+
+}  // namespace
+
+OutputStatus write_output_target(OutputTarget& out, std::string_view bytes) {
+  if (out.status.error != 0 || bytes.empty()) return out.status;
+  // Large bytes are passed on as they are, not copied first.
+  if (bytes.size() >= kLargeWrite) {
+    (void)pass_pending(out);
+    return write_through(out, bytes);
+  }
+  out.pending.append(bytes);
+  return out.pending.size() >= kOutputBlock ? pass_pending(out) : out.status;
+}
+
 void abandon_output_target(OutputTarget& out) {
   if (out.standard_output) {
+    (void)pass_pending(out);
     (void)std::fflush(stdout);
   } else {
+    out.pending.clear();
     abandon_safe_output(out.file);
   }
 }
 
 OutputStatus finish_output_target(OutputTarget& out) {
+  (void)pass_pending(out);
   if (!out.standard_output) {
     (void)commit_safe_output(out.file);
     return out.status = file_status(out.file);

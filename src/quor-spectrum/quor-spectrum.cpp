@@ -5,6 +5,7 @@
 // partial file and an existing file as it was, and a folder of many files
 // gets all of them or none (core/output_folder.h).
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -205,6 +206,21 @@ std::vector<SpectrumWorker> primed_workers(std::size_t threads, const SpectrumCo
   return workers;
 }
 
+// Spectra go to the threads a few at a time: fewer hand-overs between
+// threads, and each batch's text (over 100 KB of csv) is written at
+// once, not gathered first. Few, so that the text in flight stays small.
+constexpr std::size_t kSpectraPerBatch = 4;
+struct RequestBatch {
+  std::array<SpectrumRequest, kSpectraPerBatch> requests;
+  std::size_t count = 0;
+};
+
+bool next_batch(PlanCursor& cursor, RequestBatch& batch) {
+  batch.count = 0;
+  while (batch.count < kSpectraPerBatch && cursor.next(batch.requests[batch.count])) ++batch.count;
+  return batch.count != 0;
+}
+
 // Every spectrum of the plan into one output, on the run's threads, in the
 // plan's order; the first failed write ends the run.
 bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarget& out) {
@@ -222,15 +238,17 @@ bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarg
     writer->add(text, first);
     const bool writing = write_output(out, text);
     std::vector<SpectrumWorker> workers = primed_workers(run_threads(command), command, settings, first);
-    (void)(writing && run_in_order<SpectrumRequest, std::string>(
-                             workers.size(), [&](SpectrumRequest& next) { return cursor.next(next); },
-                             [&](std::size_t w, const SpectrumRequest& r, std::string& part) {
+    (void)(writing && run_in_order<RequestBatch, std::string>(
+                             workers.size(), [&](RequestBatch& next) { return next_batch(cursor, next); },
+                             [&](std::size_t w, const RequestBatch& batch, std::string& part) {
                                part.clear();
                                SpectrumWorker& worker = workers[w];
-                               (void)compute_spectrum(plan.settings.units, r, worker.spectrum);
-                               (worker.writer ? *worker.writer : *writer).add(part, worker.spectrum);
+                               for (std::size_t i = 0; i < batch.count; ++i) {
+                                 (void)compute_spectrum(plan.settings.units, batch.requests[i], worker.spectrum);
+                                 (worker.writer ? *worker.writer : *writer).add(part, worker.spectrum);
+                               }
                              },
-                             [&](const SpectrumRequest&, std::string& part) { return write_output(out, part); }));
+                             [&](const RequestBatch&, std::string& part) { return write_output(out, part); }));
   }
   writer->finish(text);
   write_output(out, text);
