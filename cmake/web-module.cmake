@@ -7,8 +7,9 @@ set(QUOR_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 # tables, and the one call libc++'s shortest form makes into those tables
 # is wrapped to printf's as well (core/precision_chars.cpp says why the
 # digits are the same).
-set_source_files_properties(src/core/precision_chars.cpp PROPERTIES COMPILE_DEFINITIONS QUOR_PRECISION_FROM_PRINTF)
 set(QUOR_LIBCXX_FIXED_DIGITS _ZNSt3__220__d2fixed_buffered_nEPcS0_dj)
+set_source_files_properties(src/core/precision_chars.cpp PROPERTIES COMPILE_DEFINITIONS
+  "QUOR_PRECISION_FROM_PRINTF;QUOR_LIBCXX_FIXED_DIGITS=\"${QUOR_LIBCXX_FIXED_DIGITS}\"")
 # The module is a library the page calls, not a program: no main, no exit.
 set(QUOR_MODULE_LINK_OPTIONS -mexec-model=reactor -Wl,--strip-all -Wl,--wrap=${QUOR_LIBCXX_FIXED_DIGITS})
 add_executable(quor_module src/page_module/page_interface.cpp)

@@ -31,13 +31,16 @@ std::to_chars_result to_chars_general(char* first, char* last, double value, int
 
 }  // namespace quor
 
+#ifdef QUOR_LIBCXX_FIXED_DIGITS
 // libc++'s std::__2::__d2fixed_buffered_n(char*, char*, double, unsigned),
-// as the link's --wrap renames the shortest form's call to it.
+// whose symbol the build names, as the link's --wrap renames the shortest
+// form's call to it.
 std::to_chars_result libcxx_fixed_digits(char* first, char* last, double value, unsigned precision) __asm__(
-    "__wrap__ZNSt3__220__d2fixed_buffered_nEPcS0_dj");
+    "__wrap_" QUOR_LIBCXX_FIXED_DIGITS);
 std::to_chars_result libcxx_fixed_digits(char* first, char* last, double value, unsigned precision) {
   return quor::printf_chars_fixed(first, last, value, static_cast<int>(precision));
 }
+#endif
 
 #else
 

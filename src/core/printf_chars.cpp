@@ -17,6 +17,7 @@ template <typename Print>
 std::to_chars_result printed(char* first, char* last, const Print& print) {
   const auto room = static_cast<std::size_t>(last - first);
   const int length = print(first, room);
+  // snprintf fails only for a text past INT_MAX bytes, which no room holds.
   if (length < 0) return {last, std::errc::value_too_large};
   const auto size = static_cast<std::size_t>(length);
   if (size < room) return {first + size, std::errc()};
