@@ -108,7 +108,7 @@ TEST(QuorPlotReading, MessagesQuoteNonPrintableBytes) {
       {{"escape.txt"}, 1, "quor-plot: escape.txt:1: expected four numbers, found \"\\x1b]0;owned\\x07\\x1b[2J\"\n"},
       {{"ctl\x01\\.txt"}, 1, "quor-plot: cannot open ctl\\x01\\\\.txt: No such file or directory\n"},
       {{"--\x1b[2J", "good.txt"}, 2,
-       "quor-plot: unknown option --\\x1b[2J\nTry 'quor-plot --help' for more information.\n"},
+       "quor-plot: unknown option \"--\\x1b[2J\"\nTry 'quor-plot --help' for more information.\n"},
       {{"--units=\x9b" "2J", "good.txt"}, 2,
        "quor-plot: --units must be english or metric, not \"\\x9b2J\"\nTry 'quor-plot --help' for more "
        "information.\n"},

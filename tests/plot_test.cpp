@@ -168,7 +168,7 @@ TEST(QuorPlot, BadInputIsReportedAndLeavesNoOutput) {
       {"bad units", {"--units", "imperial", "good.txt"}, 2,
        "quor-plot: --units must be english or metric, not \"imperial\"\nTry 'quor-plot --help' for more information.\n"},
       {"unknown option", {"--colour", "good.txt"}, 2,
-       "quor-plot: unknown option --colour\nTry 'quor-plot --help' for more information.\n"},
+       "quor-plot: unknown option \"--colour\"\nTry 'quor-plot --help' for more information.\n"},
       {"output without a value", {"good.txt", "--output"}, 2,
        "quor-plot: option --output needs a value\nTry 'quor-plot --help' for more information.\n"},
   };

@@ -8,10 +8,21 @@ namespace quor {
 
 namespace {
 
+// A stream is read by one thread at a time (each reader has its own), so
+// its bytes are taken without its lock where the C library allows it: per
+// byte, the lock was most of the cost of reading a file of many lines.
+int next_byte(std::FILE* in) {
+#ifdef _WIN32
+  return std::getc(in);
+#else
+  return getc_unlocked(in);
+#endif
+}
+
 // The rest of a line that is already too long.
 LineStatus skip_line(std::FILE* in) {
   for (;;) {
-    const int c = std::getc(in);
+    const int c = next_byte(in);
     if (c == '\n') return LineStatus::TooLong;
     if (c == EOF) return std::ferror(in) ? LineStatus::Error : LineStatus::TooLong;
   }
@@ -27,7 +38,7 @@ LineStatus read_one_line(std::FILE* in, std::size_t max_length, std::string& lin
   line.clear();
   errno = 0;
   for (;;) {
-    const int c = std::getc(in);
+    const int c = next_byte(in);
     if (c == EOF) {
       if (std::ferror(in)) return LineStatus::Error;
       return line.empty() ? LineStatus::End : ended(max_length, line);

@@ -1,4 +1,5 @@
-// Lines read with memory bounded whatever the input.
+// Lines read with memory bounded whatever the input. A stream is read by
+// one thread at a time.
 #ifndef QUOR_CORE_LINE_READER_H_
 #define QUOR_CORE_LINE_READER_H_
 

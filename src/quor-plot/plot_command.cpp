@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command/command_options.h"
 #include "core/output_target.h"
 #include "core/printable.h"
 #include "core/spectrum_formats.h"
@@ -26,25 +27,19 @@ bool takes_value(const std::string& name) {
 // One option's value; false with the message.
 bool apply_option(const std::string& name, const std::string& value, PlotCommandLine& options, bool& format_given,
                   std::string& error) {
-  if (name == "--units") {
-    if (value == "english" || value == "metric") {
-      options.plot.units = value == "english" ? UnitSystem::English : UnitSystem::Metric;
-      return true;
-    }
-    error = "--units must be english or metric, not \"" + printable(value) + "\"";
-  } else if (name == "--output") {
+  if (name == "--units") return read_units(name, value, options.plot.units, error);
+  if (name == "--output") {
     options.output = value == kStandardStream ? "" : value;
     return true;
-  } else if (name == "--label") {
+  }
+  if (name == "--label") {
     options.labels.push_back(value);
     return true;
-  } else if (name == "--format") {
-    format_given = true;
-    if (image_format_named(value, options.format)) return true;
-    error = "--format must be svg, png or pdf, not \"" + printable(value) + "\"";
-  } else {
-    return apply_plot_option(name, value, options.plot, options.size, error);
   }
+  if (name != "--format") return apply_plot_option(name, value, options.plot, options.size, error);
+  format_given = true;
+  if (image_format_named(value, options.format)) return true;
+  error = "--format must be svg, png or pdf, not " + quoted(value);
   return false;
 }
 
@@ -124,7 +119,7 @@ std::string plot_usage() {
          "  --version               show the version and exit\n";
 }
 
-PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotCommandLine& options, std::string& error) {
+CommandStep parse_plot_arguments(const std::vector<std::string>& args, PlotCommandLine& options, std::string& error) {
   bool options_ended = false, format_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -136,8 +131,8 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotComma
       options_ended = true;
       continue;
     }
-    if (arg == "--help" || arg == "-h") return PlotCommand::Help;
-    if (arg == "--version") return PlotCommand::Version;
+    if (arg == "--help" || arg == "-h") return CommandStep::Help;
+    if (arg == "--version") return CommandStep::Version;
     if (arg == "--log") {
       options.plot.log_axes = true;
       continue;
@@ -146,18 +141,18 @@ PlotCommand parse_plot_arguments(const std::vector<std::string>& args, PlotComma
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     if (!takes_value(name)) {
-      error = "unknown option " + printable(arg);
-      return PlotCommand::UsageError;
+      error = "unknown option " + quoted(arg);
+      return CommandStep::UsageError;
     }
     if (equals == std::string::npos && i + 1 >= args.size()) {
       error = "option " + printable(name) + " needs a value";
-      return PlotCommand::UsageError;
+      return CommandStep::UsageError;
     }
     const std::string value = equals == std::string::npos ? args[++i] : arg.substr(equals + 1);
-    if (!apply_option(name, value, options, format_given, error)) return PlotCommand::UsageError;
+    if (!apply_option(name, value, options, format_given, error)) return CommandStep::UsageError;
   }
-  if (!output_format_agrees(options, format_given, error)) return PlotCommand::UsageError;
-  return options_agree(options, error) ? PlotCommand::Draw : PlotCommand::UsageError;
+  if (!output_format_agrees(options, format_given, error)) return CommandStep::UsageError;
+  return options_agree(options, error) ? CommandStep::Run : CommandStep::UsageError;
 }
 
 }  // namespace quor

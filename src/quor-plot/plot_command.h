@@ -7,6 +7,7 @@
 
 #include "plot/spectrum_plot.h"
 #include "render/svg_render.h"
+#include "command/command_answer.h"
 
 namespace quor {
 
@@ -20,10 +21,8 @@ struct PlotCommandLine {
   std::vector<std::string> labels;
 };
 
-enum class PlotCommand { Draw, Help, Version, UsageError };
-
-PlotCommand parse_plot_arguments(const std::vector<std::string>& arguments, PlotCommandLine& command,
-                                 std::string& error);
+CommandStep parse_plot_arguments(const std::vector<std::string>& arguments, PlotCommandLine& command,
+                                std::string& error);
 std::string plot_usage();
 
 }  // namespace quor

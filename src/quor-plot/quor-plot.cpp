@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "command/command_answer.h"
 #include "core/build_info.h"
 #include "core/printable.h"
 #include "core/program_start.h"
@@ -26,8 +27,6 @@ namespace quor {
 namespace {
 
 constexpr const char* kProgram = "quor-plot";
-constexpr int kBadInput = 1;
-constexpr int kUsageError = 2;
 
 void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-plot: %s\n", message.c_str()); }
 
@@ -90,20 +89,8 @@ int run(int argc, char** argv) {
   binary_standard_output();
   PlotCommandLine options;
   std::string error;
-  switch (parse_plot_arguments(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    case PlotCommand::Help:
-      (void)std::fputs(plot_usage().c_str(), stdout);
-      return 0;
-    case PlotCommand::Version:
-      (void)std::printf("%s\n", version_line(kProgram).c_str());
-      return 0;
-    case PlotCommand::UsageError:
-      complain(error);
-      (void)std::fputs("Try 'quor-plot --help' for more information.\n", stderr);
-      return kUsageError;
-    case PlotCommand::Draw:
-      break;
-  }
+  const CommandStep step = parse_plot_arguments(std::vector<std::string>(argv + 1, argv + argc), options, error);
+  if (step != CommandStep::Run) return answer_command(step, kProgram, plot_usage, error);
   if (options.output.empty() && image_refused_on_terminal(options.format)) {
     complain(terminal_image_refusal(options.format, "--output"));
     return kUsageError;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/command_answer.h"
 #include "command/usable_cores.h"
 #include "core/build_info.h"
 #include "core/input_errors.h"
@@ -39,8 +40,6 @@ namespace quor {
 namespace {
 
 constexpr const char* kProgram = "quor-record";
-constexpr int kBadInput = 1;
-constexpr int kUsageError = 2;
 constexpr const char* kStandardInputName = "standard input";
 constexpr const char* kDesignTarget = "design";
 // The first line is read this far to tell an AT2 header from values.
@@ -419,20 +418,8 @@ int run(int argc, char** argv) {
   binary_standard_output();
   RecordCommandLine command;
   std::string error;
-  switch (parse_record_arguments(std::vector<std::string>(argv + 1, argv + argc), command, error)) {
-    case RecordCommand::Help:
-      (void)std::fputs(record_usage().c_str(), stdout);
-      return 0;
-    case RecordCommand::Version:
-      (void)std::printf("%s\n", version_line(kProgram).c_str());
-      return 0;
-    case RecordCommand::UsageError:
-      complain(error);
-      (void)std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
-      return kUsageError;
-    case RecordCommand::Run:
-      break;
-  }
+  const CommandStep step = parse_record_arguments(std::vector<std::string>(argv + 1, argv + argc), command, error);
+  if (step != CommandStep::Run) return answer_command(step, kProgram, record_usage, error);
   return run_command(command);
 }
 

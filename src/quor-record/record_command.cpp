@@ -223,7 +223,7 @@ bool is_option(const std::string& argument) { return argument.size() >= 2 && arg
 
 }  // namespace
 
-RecordCommand parse_record_arguments(const std::vector<std::string>& args, RecordCommandLine& command,
+CommandStep parse_record_arguments(const std::vector<std::string>& args, RecordCommandLine& command,
                                      std::string& error) {
   command.format = &record_output_formats().front();
   ParseState state;
@@ -245,26 +245,26 @@ RecordCommand parse_record_arguments(const std::vector<std::string>& args, Recor
     const OptionName* option = find_option(kOptions, spelling);
     if (option == nullptr) {
       error = "unknown option " + quoted(arg);
-      return RecordCommand::UsageError;
+      return CommandStep::UsageError;
     }
     if (!option->takes_value && has_value) {
       error = std::string(option->long_name) + " takes no value";
-      return RecordCommand::UsageError;
+      return CommandStep::UsageError;
     }
-    if (option->option == Option::Help) return RecordCommand::Help;
-    if (option->option == Option::Version) return RecordCommand::Version;
+    if (option->option == Option::Help) return CommandStep::Help;
+    if (option->option == Option::Version) return CommandStep::Version;
     if (option->takes_value && !has_value) {
       if (i + 1 >= args.size()) {
         error = "option " + printable(arg) + " needs a value";
-        return RecordCommand::UsageError;
+        return CommandStep::UsageError;
       }
       value = args[++i];
     }
-    if (!apply_option(option->option, printable(name), value, command, state, error)) return RecordCommand::UsageError;
+    if (!apply_option(option->option, printable(name), value, command, state, error)) return CommandStep::UsageError;
   }
   command.plot.units = command.settings.units;
-  if (!output_format_agrees(command, state.format, error)) return RecordCommand::UsageError;
-  return check_combination(command, state, error) ? RecordCommand::Run : RecordCommand::UsageError;
+  if (!output_format_agrees(command, state.format, error)) return CommandStep::UsageError;
+  return check_combination(command, state, error) ? CommandStep::Run : CommandStep::UsageError;
 }
 
 std::string record_usage() {

@@ -12,6 +12,7 @@
 #include "record/record_reader.h"
 #include "record/record_report.h"
 #include "render/svg_render.h"
+#include "command/command_answer.h"
 
 namespace quor {
 
@@ -34,11 +35,9 @@ struct RecordCommandLine {
   std::string target;  // --target FILE; empty: the design spectrum of each record
 };
 
-enum class RecordCommand { Run, Help, Version, UsageError };
-
 // A usage error comes with its message, input quoted through printable().
-RecordCommand parse_record_arguments(const std::vector<std::string>& arguments, RecordCommandLine& command,
-                                     std::string& error);
+CommandStep parse_record_arguments(const std::vector<std::string>& arguments, RecordCommandLine& command,
+                                std::string& error);
 std::string record_usage();
 
 }  // namespace quor

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/command_answer.h"
 #include "core/build_info.h"
 #include "core/curve_file.h"
 #include "core/inelastic_spectrum.h"
@@ -40,8 +41,6 @@ namespace quor {
 namespace {
 
 constexpr const char* kProgram = "quor-spectrum";
-constexpr int kBadInput = 1;
-constexpr int kUsageError = 2;
 constexpr const char* kStandardInput = kStandardStream;
 
 void complain(const std::string& message) { (void)std::fprintf(stderr, "quor-spectrum: %s\n", message.c_str()); }
@@ -416,20 +415,8 @@ int run(int argc, char** argv) {
   binary_standard_output();
   SpectrumCommandLine command;
   std::string error;
-  switch (parse_spectrum_arguments(std::vector<std::string>(argv + 1, argv + argc), command, error)) {
-    case SpectrumCommand::Help:
-      (void)std::fputs(spectrum_usage().c_str(), stdout);
-      return 0;
-    case SpectrumCommand::Version:
-      (void)std::printf("%s\n", version_line(kProgram).c_str());
-      return 0;
-    case SpectrumCommand::UsageError:
-      complain(error);
-      (void)std::fputs("Try 'quor-spectrum --help' for more information.\n", stderr);
-      return kUsageError;
-    case SpectrumCommand::Run:
-      break;
-  }
+  const CommandStep step = parse_spectrum_arguments(std::vector<std::string>(argv + 1, argv + argc), command, error);
+  if (step != CommandStep::Run) return answer_command(step, kProgram, spectrum_usage, error);
   if (command.draws && command.output.empty() && image_refused_on_terminal(command.image)) {
     complain(terminal_image_refusal(command.image, "-o"));
     return kUsageError;

@@ -259,7 +259,7 @@ bool check_combination(const SpectrumCommandLine& command, const ParseState& sta
 
 }  // namespace
 
-SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, SpectrumCommandLine& command,
+CommandStep parse_spectrum_arguments(const std::vector<std::string>& args, SpectrumCommandLine& command,
                                          std::string& error) {
   ParseState state;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -267,11 +267,11 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
     if (arg == "--") {
       if (i + 1 == args.size()) break;
       error = "unexpected argument " + quoted(args[i + 1]) + " (quor-spectrum takes options only)";
-      return SpectrumCommand::UsageError;
+      return CommandStep::UsageError;
     }
     if (arg.size() < 2 || arg[0] != '-') {
       error = "unexpected argument " + quoted(arg) + " (quor-spectrum takes options only)";
-      return SpectrumCommand::UsageError;
+      return CommandStep::UsageError;
     }
     const OptionSpelling spelling = spell_option(arg);
     const std::string_view name = spelling.name;
@@ -280,35 +280,35 @@ SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& args, S
     const OptionName* option = find_option(kOptions, spelling);
     if (option == nullptr) {
       error = "unknown option " + quoted(arg);
-      return SpectrumCommand::UsageError;
+      return CommandStep::UsageError;
     }
     const bool takes_value = option->option != Option::Help && option->option != Option::Version &&
                              option->option != Option::Log && option->option != Option::Replace;
     if (!takes_value && has_value) {
       error = std::string(option->long_name) + " takes no value";
-      return SpectrumCommand::UsageError;
+      return CommandStep::UsageError;
     }
-    if (option->option == Option::Help) return SpectrumCommand::Help;
-    if (option->option == Option::Version) return SpectrumCommand::Version;
+    if (option->option == Option::Help) return CommandStep::Help;
+    if (option->option == Option::Version) return CommandStep::Version;
     if (takes_value && !has_value) {
       if (i + 1 >= args.size()) {
         error = "option " + printable(arg) + " needs a value";
-        return SpectrumCommand::UsageError;
+        return CommandStep::UsageError;
       }
       value = args[++i];
     }
     if (!apply_option(option->option, printable(name), value, command, state, error)) {
-      return SpectrumCommand::UsageError;
+      return CommandStep::UsageError;
     }
   }
   command.plot.units = command.units;
-  if (!output_format_agrees(command, state.format, error)) return SpectrumCommand::UsageError;
+  if (!output_format_agrees(command, state.format, error)) return CommandStep::UsageError;
   // The dialogue's file holds its own construction; asked for by name, any
   // other is refused below.
   if (!command.draws && !command.format->construction && !state.construction) {
     command.construction = Construction::VelocityFactor;
   }
-  return check_combination(command, state, error) ? SpectrumCommand::Run : SpectrumCommand::UsageError;
+  return check_combination(command, state, error) ? CommandStep::Run : CommandStep::UsageError;
 }
 
 bool several_spectra(const SpectrumCommandLine& command) {

@@ -10,6 +10,7 @@
 #include "core/spectrum.h"
 #include "plot/spectrum_plot.h"
 #include "render/svg_render.h"
+#include "command/command_answer.h"
 
 namespace quor {
 
@@ -37,11 +38,9 @@ struct SpectrumCommandLine {
   ImageSize size;
 };
 
-enum class SpectrumCommand { Run, Help, Version, UsageError };
-
 // A usage error comes with its message, input quoted through printable().
-SpectrumCommand parse_spectrum_arguments(const std::vector<std::string>& arguments, SpectrumCommandLine& command,
-                                         std::string& error);
+CommandStep parse_spectrum_arguments(const std::vector<std::string>& arguments, SpectrumCommandLine& command,
+                                std::string& error);
 std::string spectrum_usage();
 
 // True when the command asks for more than one spectrum: several damping
