@@ -1,6 +1,6 @@
 # Building the core as WebAssembly for the web page, with Debian's clang 14
-# and WASI sysroot (clang-14 lld-14 wasi-libc libc++-14-dev-wasm32
-# libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32):
+# and WASI sysroot, and binaryen's optimiser (clang-14 lld-14 wasi-libc libc++-14-dev-wasm32
+# libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen):
 #   cmake -S . -B build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake
 #   cmake --build build-wasm
 # The result is build-wasm/site, the page with its module.

@@ -2,10 +2,10 @@
 #include "core/inelastic_spectrum.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/portable_math.h"
+#include "core/precision_chars.h"
 #include "core/spectrum_values.h"
 
 namespace quor {
@@ -25,7 +25,7 @@ double plateau_root(double ductility) {
 
 std::string seconds(double value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, kMessageDigits);
+  const auto result = to_chars_general(text, text + sizeof text, value, kMessageDigits);
   return std::string(text, result.ptr) + " s";
 }
 

@@ -4,10 +4,10 @@
 #include "core/newmark_hall.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/portable_math.h"
+#include "core/precision_chars.h"
 #include "core/shortest_number.h"
 #include "core/spectrum_model.h"
 #include "core/spectrum_values.h"
@@ -55,7 +55,7 @@ constexpr int kRangeDigits = 4;
 
 std::string significant(double value, int digits) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  const auto result = to_chars_general(text, text + sizeof text, value, digits);
   return std::string(text, result.ptr);
 }
 

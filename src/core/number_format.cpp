@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/precision_chars.h"
+
 namespace quor {
 
 namespace {
@@ -24,8 +26,7 @@ struct Decimal {
 Decimal to_decimal17(double value) {
   // "-d.dddddddddddddddde-ddd" at most.
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
-                                    kSignificantDigits - 1);
+  const auto result = to_chars_scientific(text, text + sizeof text, value, kSignificantDigits - 1);
   Decimal d;
   const char* p = text;
   if (*p == '-') {

@@ -1,9 +1,9 @@
 #include "core/spectrum.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "core/precision_chars.h"
 #include "core/shortest_number.h"
 #include "core/spectrum_values.h"
 
@@ -144,7 +144,7 @@ namespace {
 // does, since the reason is in the words and not in the last digit.
 std::string period_text(double seconds) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::general, 4).ptr;
+  const auto end = to_chars_general(text, text + sizeof text, seconds, 4).ptr;
   return std::string(text, end) + " s";
 }
 

@@ -1,13 +1,14 @@
 #include "plot/plot_labels.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "core/precision_chars.h"
 
 namespace quor {
 
 std::string label_number(double value) {
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12);
+  const auto result = to_chars_general(text, text + sizeof text, value, 12);
   return std::string(text, result.ptr);
 }
 

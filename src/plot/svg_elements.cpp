@@ -1,11 +1,11 @@
 #include "plot/svg_elements.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 
+#include "core/precision_chars.h"
 #include "core/xml_text.h"
 
 namespace quor {
@@ -59,13 +59,13 @@ double text_width(const std::string& text, double font_size, FontWeight weight) 
 
 std::string svg_number(double value, int decimals) {
   char text[400];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  const auto result = to_chars_fixed(text, text + sizeof text, value, decimals);
   return std::string(text, result.ptr);
 }
 
 std::string round_value(double value) {
   char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  const auto result = to_chars_general(text, text + sizeof text, value, 6);
   return std::string(text, result.ptr);
 }
 

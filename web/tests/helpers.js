@@ -16,6 +16,8 @@ export const siteDir = () => required('QUOR_SITE');
 export const quorBinary = () => required('QUOR_BINARY');
 export const quorSpectrumBinary = () => required('QUOR_SPECTRUM_BINARY');
 export const quorRecordBinary = () => required('QUOR_RECORD_BINARY');
+export const numberProbe = () => required('QUOR_NUMBER_PROBE');
+export const wasmNumberProbe = () => required('QUOR_WASM_NUMBER_PROBE');
 
 export function scratchFolder(t) {
   const folder = mkdtempSync(join(tmpdir(), 'quor-web-'));

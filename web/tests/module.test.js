@@ -1,13 +1,16 @@
 // The WebAssembly core in node alone: the page's interface against the
 // native quor and quor-spectrum on the same inputs.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
 import { loadCalculator, Status } from '../quor-core.js';
 import { wasiImports } from '../wasi-shim.js';
-import { generatedInputs, printedPeriods, runQuor, runQuorSpectrum, siteDir } from './helpers.js';
+import {
+  generatedInputs, numberProbe, printedPeriods, runQuor, runQuorSpectrum, seededRandom, siteDir, wasmNumberProbe,
+} from './helpers.js';
 
 const calculate = await loadCalculator(readFileSync(join(siteDir(), 'quor.wasm')));
 
@@ -161,4 +164,63 @@ test('the WASI shim refuses an import it does not answer, and an exit stops the 
   const calls = wasiImports(withExit, memory).wasi_snapshot_preview1;
   assert.deepEqual(Object.keys(calls).sort(), ['fd_write', 'proc_exit']);
   assert.throws(() => calls.proc_exit(3), /the module exited with status 3/);
+});
+
+// Seeded doubles as bits: any bits at all (every exponent, the infinities
+// and not-a-numbers of both signs); log-uniform between 1e-8 and 1e8, where
+// a spectrum's numbers and a plot's coordinates are; multiples of 1/1024
+// there, on the ties of the short fixed forms; and whole numbers between
+// 2^53 and 1e22, which the shortest form writes with all their exact digits.
+function seededDoubleBits(count, seed) {
+  const random = seededRandom(seed);
+  const word = () => BigInt(Math.floor(random() * 2 ** 32));
+  const view = new DataView(new ArrayBuffer(8));
+  const bitsOf = (value) => {
+    view.setFloat64(0, value);
+    return view.getBigUint64(0);
+  };
+  const kinds = [
+    () => (word() << 32n) | word(),
+    () => bitsOf(10 ** (16 * random() - 8)),
+    () => bitsOf(Math.floor(1024 * 10 ** (16 * random() - 8)) / 1024),
+    () => bitsOf(Math.floor(10 ** (15.96 + 6 * random()))),
+  ];
+  const special = [0, -0, Infinity, -Infinity, NaN].map(bitsOf);
+  special.push(0xfff8000000000000n, 0x7ff0000000000001n);
+  return [...special, ...Array.from({ length: count }, (_, i) => kinds[i % kinds.length]())];
+}
+
+// The forms the core writes, each with the precision it is written at
+// (core/precision_chars.h, core/shortest_number.h).
+const numberUses = [['f', 0], ['f', 1], ['f', 2], ['f', 3], ['g', 4], ['g', 6], ['g', 12], ['e', 16], ['s', 0]];
+const everyPrecision = ['f', 'e', 'g'].flatMap((form) => Array.from({ length: 18 }, (_, p) => [form, p]));
+
+test('the module writes every number form as the native build does, digit for digit', async () => {
+  const module = await WebAssembly.compile(readFileSync(wasmNumberProbe()));
+  let instance = null;
+  instance = await WebAssembly.instantiate(module, wasiImports(module, () => instance.exports.memory));
+  const probe = instance.exports;
+  probe._initialize();
+  const room = probe.quor_probe_room();
+  const asks = [
+    ...seededDoubleBits(20000, 20270104).flatMap((bits) => numberUses.map(([form, p]) => [form, p, bits])),
+    ...seededDoubleBits(1000, 20270105).flatMap((bits) => everyPrecision.map(([form, p]) => [form, p, bits])),
+  ];
+  const input = asks.map(([form, p, bits]) => `${form} ${p} ${bits.toString(16)}\n`).join('');
+  const native = execFileSync(numberProbe(), { input, encoding: 'latin1', maxBuffer: 1 << 28 }).split('\n');
+  assert.equal(native.length, asks.length + 1);
+  asks.forEach(([form, p, bits], i) => {
+    const length = probe.quor_probe(form.charCodeAt(0), p, bits, room);
+    const text = new TextDecoder().decode(new Uint8Array(probe.memory.buffer, room, length));
+    assert.equal(text, native[i], `${form} ${p} 0x${bits.toString(16)}`);
+  });
+});
+
+// Every visitor fetches the whole site: it stays within 300,000 bytes with
+// the record engine in it (the module's printf forms and binaryen's
+// optimiser keep it there; libc++'s tables alone would take it past).
+test('the site within 300,000 bytes', () => {
+  const names = readdirSync(siteDir());
+  const bytes = names.reduce((sum, name) => sum + statSync(join(siteDir(), name)).size, 0);
+  assert.ok(bytes <= 300000, `the site is ${bytes} bytes in ${names.join(', ')}`);
 });

@@ -355,6 +355,27 @@ test('the page in Chromium', async (t) => {
     await page.close();
   });
 
+  // The page's links name the module and every script (preload and
+  // modulepreload), so that all are fetched at once as the page is read,
+  // not each when the script before it has run; and each only once.
+  await t.test('the module and the scripts are asked for by the page itself, each once', async () => {
+    site.requests.length = 0;
+    const page = await browser.newPage();
+    page.setDefaultTimeout(0);
+    page.setDefaultNavigationTimeout(0);
+    await page.setCacheEnabled(false);
+    const asked = [];
+    page.on('request', (request) => {
+      if (request.url().startsWith(site.url)) asked.push([new URL(request.url()).pathname, request.initiator()?.type]);
+    });
+    await page.goto(site.url);
+    await page.waitForSelector('body[data-ready="true"]');
+    const byParser = ['/page.css', '/page.js', '/quor-core.js', '/quor.wasm', '/wasi-shim.js'].map((path) => [path, 'parser']);
+    assert.deepEqual(asked.filter(([path]) => path !== '/').sort(), byParser);
+    assert.deepEqual([...site.requests].sort(), ['/', ...byParser.map(([path]) => path)]);
+    await page.close();
+  });
+
   await t.test('labelled inputs, reached in order with the keyboard', async () => {
     const page = await openPage(browser, site.url);
     const unlabelled = await page.evaluate(() =>
