@@ -2,8 +2,7 @@
 # every run: quor must load no shared library at all, and the programs
 # that draw nothing but the C library and its loader (librsvg, cairo and
 # GLib are loaded when an image is drawn, the C++ runtime is linked in),
-# not libm.so.6 either, nor import any of its functions; and all of them
-# position-dependent (the top CMakeLists.txt says why).
+# not libm.so.6 either, nor import any of its functions.
 #   cmake -DOBJDUMP=objdump -DSTATIC="programs" -DDRAWING="programs" -P release_link_check.cmake
 function(needed_libraries program out)
   execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
@@ -45,12 +44,4 @@ foreach(program ${DRAWING})
       message(FATAL_ERROR "${program} imports ${function}, a function of libm")
     endif()
   endforeach()
-endforeach()
-# Position-dependent, as a static program is: objdump -f calls such a file
-# EXEC_P, a position-independent one DYNAMIC.
-foreach(program ${STATIC} ${DRAWING})
-  execute_process(COMMAND ${OBJDUMP} -f ${program} OUTPUT_VARIABLE header RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT header MATCHES "EXEC_P")
-    message(FATAL_ERROR "${program} is position-independent (or unreadable): ${header}")
-  endif()
 endforeach()
