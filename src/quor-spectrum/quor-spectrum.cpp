@@ -206,17 +206,25 @@ std::vector<SpectrumWorker> primed_workers(std::size_t threads, const SpectrumCo
 }
 
 // Spectra go to the threads a few at a time: fewer hand-overs between
-// threads, and each batch's text (over 100 KB of csv) is written at
-// once, not gathered first. Few, so that the text in flight stays small.
-constexpr std::size_t kSpectraPerBatch = 4;
+// threads, and each batch's text (over 100 KB of csv) is written at once,
+// not gathered first. A batch holds about kRowsPerBatch rows, four spectra
+// of the 149-period grid and one of a long period list, so that the text
+// in flight stays what it is with one spectrum at a time.
+constexpr std::size_t kMostSpectraPerBatch = 4;
+constexpr std::size_t kRowsPerBatch = kMostSpectraPerBatch * kSpectrumRows;
 struct RequestBatch {
-  std::array<SpectrumRequest, kSpectraPerBatch> requests;
+  std::array<SpectrumRequest, kMostSpectraPerBatch> requests;
   std::size_t count = 0;
 };
 
-bool next_batch(PlanCursor& cursor, RequestBatch& batch) {
+std::size_t spectra_per_batch(const PlanSettings& settings) {
+  const std::size_t rows = settings.periods.empty() ? kSpectrumRows : settings.periods.size();
+  return std::clamp<std::size_t>(kRowsPerBatch / rows, 1, kMostSpectraPerBatch);
+}
+
+bool next_batch(PlanCursor& cursor, std::size_t size, RequestBatch& batch) {
   batch.count = 0;
-  while (batch.count < kSpectraPerBatch && cursor.next(batch.requests[batch.count])) ++batch.count;
+  while (batch.count < size && cursor.next(batch.requests[batch.count])) ++batch.count;
   return batch.count != 0;
 }
 
@@ -237,8 +245,9 @@ bool write_spectra(RunPlan& plan, const SpectrumCommandLine& command, OutputTarg
     writer->add(text, first);
     const bool writing = write_output(out, text);
     std::vector<SpectrumWorker> workers = primed_workers(run_threads(command), command, settings, first);
+    const std::size_t batch_size = spectra_per_batch(plan.settings);
     (void)(writing && run_in_order<RequestBatch, std::string>(
-                             workers.size(), [&](RequestBatch& next) { return next_batch(cursor, next); },
+                             workers.size(), [&](RequestBatch& next) { return next_batch(cursor, batch_size, next); },
                              [&](std::size_t w, const RequestBatch& batch, std::string& part) {
                                part.clear();
                                SpectrumWorker& worker = workers[w];
