@@ -1,8 +1,10 @@
 #include "command/command_answer.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/build_info.h"
+#include "core/program_start.h"
 
 namespace quor {
 
@@ -17,6 +19,15 @@ int answer_command(CommandStep step, const char* program, std::string (*usage)()
     default:
       (void)std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, error.c_str(), program);
       return kUsageError;
+  }
+}
+
+int run_program(const char* program, int (*run)(int, char**), int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    (void)std::fprintf(stderr, "%s: %s\n", program, kOutOfMemory);
+    return kBadInput;
   }
 }
 

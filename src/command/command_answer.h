@@ -1,6 +1,6 @@
-// How a command-line program answers a command line that asks for no run:
-// --help, --version and a usage error are answered alike by every program,
-// with the same exit statuses.
+// How a command-line program answers a command line that asks for no run
+// (--help, --version and a usage error) and a run that runs out of memory:
+// alike in every program, with the same exit statuses.
 #ifndef QUOR_COMMAND_COMMAND_ANSWER_H_
 #define QUOR_COMMAND_COMMAND_ANSWER_H_
 
@@ -21,6 +21,11 @@ inline constexpr int kUsageError = 2;
 // standard error, status kUsageError) for `program`, and returns the exit
 // status. Not for Run.
 int answer_command(CommandStep step, const char* program, std::string (*usage)(), const std::string& error);
+
+// Runs a program's `run`, answering a shortage of memory as every program
+// does: the message, written without allocating (memory may still be
+// short), and status kBadInput.
+int run_program(const char* program, int (*run)(int, char**), int argc, char** argv);
 
 }  // namespace quor
 

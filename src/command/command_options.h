@@ -9,8 +9,10 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/design.h"
+#include "core/printable.h"
 #include "core/spectrum_model.h"
 
 namespace quor {
@@ -30,6 +32,15 @@ struct OptionSpelling {
 };
 OptionSpelling spell_option(std::string_view argument);
 
+// A row of a program's table of options.
+template <typename Option>
+struct OptionRow {
+  const char* long_name;
+  char short_name;  // 0 for none
+  Option option;
+  bool takes_value;
+};
+
 // The row of `options` (a table of records with `long_name` and
 // `short_name`, 0 for none) that an argument spells, or null.
 template <typename Table>
@@ -45,6 +56,41 @@ auto find_option(const Table& options, const OptionSpelling& spelling) -> declty
 // A value as messages quote it: in double quotes, its unprintable bytes
 // escaped.
 std::string quoted(std::string_view text);
+
+// An option as a command line gives it: its row, its name as typed
+// ("--units", "-a") and its value.
+template <typename Row>
+struct OptionRead {
+  const Row* row = nullptr;  // null: a usage error
+  std::string_view name;
+  std::string_view value;
+};
+
+// The option that args[at] spells, a row of `options`, and its value:
+// attached, or the next argument for an option that takes one (`at` then
+// moves past it). No row, and the message, for an unknown option, a value
+// attached to an option that takes none, or a value missing at the end.
+template <typename Row, std::size_t N>
+OptionRead<Row> read_option(const Row (&options)[N], const std::vector<std::string>& args, std::size_t& at,
+                            std::string& error) {
+  const std::string& arg = args[at];
+  const OptionSpelling spelling = spell_option(arg);
+  OptionRead<Row> read{find_option(options, spelling), spelling.name, spelling.attached};
+  if (read.row == nullptr) {
+    error = "unknown option " + quoted(arg);
+  } else if (!read.row->takes_value && spelling.has_attached) {
+    error = std::string(read.row->long_name) + " takes no value";
+    read.row = nullptr;
+  } else if (read.row->takes_value && !spelling.has_attached) {
+    if (at + 1 < args.size()) {
+      read.value = args[++at];
+    } else {
+      error = "option " + printable(arg) + " needs a value";
+      read.row = nullptr;
+    }
+  }
+  return read;
+}
 
 // A list's reader's message after the option's name; `ok` passed through.
 bool read_list(std::string_view shown, bool ok, std::string& error);

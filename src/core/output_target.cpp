@@ -94,6 +94,12 @@ OutputStatus finish_output_target(OutputTarget& out) {
   return out.status;
 }
 
+OutputStatus write_whole_output(OutputTarget& out, const std::string& path, std::string_view bytes) {
+  (void)open_output_target(out, path);
+  (void)write_output_target(out, bytes);
+  return finish_output_target(out);
+}
+
 bool output_is_input(const std::string& output, const std::string& input) {
   if (output.empty()) return false;
   return input == kStandardStream ? same_file_as_standard_input(output) : same_file(output, input);

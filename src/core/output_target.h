@@ -54,6 +54,11 @@ OutputStatus write_output_target(OutputTarget& out, std::string_view bytes);
 // before: a file that failed is then removed, an old one kept.
 OutputStatus finish_output_target(OutputTarget& out);
 
+// A whole output made before it is written: opened, written and finished,
+// the first failure of the three returned as finish_output_target returns
+// it.
+OutputStatus write_whole_output(OutputTarget& out, const std::string& path, std::string_view bytes);
+
 // Ends an output that must not be kept: a file's temporary is removed and
 // an old file kept as it was; what went to standard output stays written.
 void abandon_output_target(OutputTarget& out);

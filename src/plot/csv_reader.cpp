@@ -193,10 +193,7 @@ bool read_spectrum_csv(std::FILE* in, const std::string& name, const std::string
   Columns c;
   std::string missing;
   if (!find_columns(header, c, missing)) return r.fail(missing);
-  if (c.units != units) {
-    return r.fail(std::string("the values are in ") + (c.units == UnitSystem::Metric ? "metric" : "english") +
-                  " units; give --units " + (c.units == UnitSystem::Metric ? "metric" : "english"));
-  }
+  if (c.units != units) return r.fail(units_refusal(c.units));
   const std::size_t first_table = tables.size();
   std::vector<std::string> keys, fields;
   for (std::string line;;) {

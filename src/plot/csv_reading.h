@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/design.h"
 #include "core/printable.h"
 
 namespace quor {
@@ -30,6 +31,12 @@ struct CsvReading {
 // A field as a message quotes it: in double quotes, cut, made printable.
 inline std::string quoted_field(const std::string& field) {
   return "\"" + printable(field.substr(0, kQuotedLength)) + "\"";
+}
+
+// Why a file's columns, in `file_units`, do not suit a run in other units.
+inline std::string units_refusal(UnitSystem file_units) {
+  const char* const units = file_units == UnitSystem::Metric ? "metric" : "english";
+  return std::string("the values are in ") + units + " units; give --units " + units;
 }
 
 }  // namespace quor

@@ -162,10 +162,7 @@ bool read_record_csv(std::FILE* in, const std::string& name, const std::vector<s
   Columns c;
   std::string missing;
   if (!find_columns(names, c, missing)) return r.fail(missing);
-  if (c.units != units) {
-    return r.fail(std::string("the values are in ") + (c.units == UnitSystem::Metric ? "metric" : "english") +
-                  " units; give --units " + (c.units == UnitSystem::Metric ? "metric" : "english"));
-  }
+  if (c.units != units) return r.fail(units_refusal(c.units));
   const std::size_t first = tables.size();
   Progress progress;
   std::vector<std::string> fields;

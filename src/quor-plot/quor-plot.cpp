@@ -5,7 +5,6 @@
 // loses nothing (core/output_target.h).
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -38,8 +37,7 @@ void complain_output(const OutputTarget& out, const OutputStatus& status) {
 // To standard output when `path` is empty.
 bool write_output(const std::string& path, const std::string& bytes) {
   OutputTarget out;
-  if (open_output_target(out, path).error == 0) (void)write_output_target(out, bytes);
-  const OutputStatus status = finish_output_target(out);
+  const OutputStatus status = write_whole_output(out, path, bytes);
   if (status.error != 0) complain_output(out, status);
   return status.error == 0;
 }
@@ -119,12 +117,4 @@ int run(int argc, char** argv) {
 
 }  // namespace quor
 
-// The message is written without allocating: memory may still be short.
-int main(int argc, char** argv) {
-  try {
-    return quor::run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    (void)std::fprintf(stderr, "%s: %s\n", quor::kProgram, quor::kOutOfMemory);
-    return quor::kBadInput;
-  }
-}
+int main(int argc, char** argv) { return quor::run_program(quor::kProgram, quor::run, argc, argv); }

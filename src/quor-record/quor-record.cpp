@@ -195,15 +195,9 @@ void complain_output(const std::string& shown, const OutputStatus& status) {
 // The whole output, already made, written through the safe target.
 bool write_whole(const std::string& path, const std::string& bytes) {
   OutputTarget out;
-  const OutputStatus opened = open_output_target(out, path);
-  if (opened.error != 0) {
-    complain_output(out.shown, opened);
-    return false;
-  }
-  (void)write_output_target(out, bytes);
-  const OutputStatus finished = finish_output_target(out);
-  if (finished.error != 0) complain_output(out.shown, finished);
-  return finished.error == 0;
+  const OutputStatus status = write_whole_output(out, path, bytes);
+  if (status.error != 0) complain_output(out.shown, status);
+  return status.error == 0;
 }
 
 // The output would replace an input: a record or the target.
@@ -425,12 +419,4 @@ int run(int argc, char** argv) {
 
 }  // namespace quor
 
-// The message is written without allocating: memory may still be short.
-int main(int argc, char** argv) {
-  try {
-    return quor::run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    (void)std::fprintf(stderr, "%s: %s\n", quor::kProgram, quor::kOutOfMemory);
-    return quor::kBadInput;
-  }
-}
+int main(int argc, char** argv) { return quor::run_program(quor::kProgram, quor::run, argc, argv); }

@@ -30,13 +30,7 @@ enum class Option {
   Baseline, Histories, Scale, Target, Log, Plot, Help, Version
 };
 
-struct OptionName {
-  const char* long_name;
-  // cppcheck-suppress unusedStructMember ; read by find_option's template
-  char short_name;  // 0 for none
-  Option option;
-  bool takes_value;
-};
+using OptionName = OptionRow<Option>;
 
 // The plot's options (Option::Plot) are read by the plot library, by
 // their long name.
@@ -238,29 +232,13 @@ CommandStep parse_record_arguments(const std::vector<std::string>& args, RecordC
       command.records.push_back(arg);
       continue;
     }
-    const OptionSpelling spelling = spell_option(arg);
-    const std::string_view name = spelling.name;
-    std::string_view value = spelling.attached;
-    const bool has_value = spelling.has_attached;
-    const OptionName* option = find_option(kOptions, spelling);
-    if (option == nullptr) {
-      error = "unknown option " + quoted(arg);
+    const OptionRead<OptionName> read = read_option(kOptions, args, i, error);
+    if (read.row == nullptr) return CommandStep::UsageError;
+    if (read.row->option == Option::Help) return CommandStep::Help;
+    if (read.row->option == Option::Version) return CommandStep::Version;
+    if (!apply_option(read.row->option, printable(read.name), read.value, command, state, error)) {
       return CommandStep::UsageError;
     }
-    if (!option->takes_value && has_value) {
-      error = std::string(option->long_name) + " takes no value";
-      return CommandStep::UsageError;
-    }
-    if (option->option == Option::Help) return CommandStep::Help;
-    if (option->option == Option::Version) return CommandStep::Version;
-    if (option->takes_value && !has_value) {
-      if (i + 1 >= args.size()) {
-        error = "option " + printable(arg) + " needs a value";
-        return CommandStep::UsageError;
-      }
-      value = args[++i];
-    }
-    if (!apply_option(option->option, printable(name), value, command, state, error)) return CommandStep::UsageError;
   }
   command.plot.units = command.settings.units;
   if (!output_format_agrees(command, state.format, error)) return CommandStep::UsageError;

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -457,12 +456,4 @@ int run(int argc, char** argv) {
 
 }  // namespace quor
 
-// The message is written without allocating: memory may still be short.
-int main(int argc, char** argv) {
-  try {
-    return quor::run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    (void)std::fprintf(stderr, "%s: %s\n", quor::kProgram, quor::kOutOfMemory);
-    return quor::kBadInput;
-  }
-}
+int main(int argc, char** argv) { return quor::run_program(quor::kProgram, quor::run, argc, argv); }

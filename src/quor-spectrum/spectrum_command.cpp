@@ -29,31 +29,26 @@ enum class Option {
   Replace, Jobs, Log, Plot, Help, Version
 };
 
-struct OptionName {
-  const char* long_name;
-  // cppcheck-suppress unusedStructMember ; read by find_option's template
-  char short_name;  // 0 for none
-  Option option;
-};
+using OptionName = OptionRow<Option>;
 
-// Every option takes a value but --replace, --log, --help and --version. The plot's
-// options (Option::Plot) are read by the plot library, by their long name.
+// The plot's options (Option::Plot) are read by the plot library, by their
+// long name.
 constexpr OptionName kOptions[] = {
-    {"--units", 0, Option::Units},         {"--acceleration", 'a', Option::Acceleration},
-    {"--velocity", 'v', Option::Velocity}, {"--displacement", 'd', Option::Displacement},
-    {"--damping", 'z', Option::Damping},   {"--ductility", 'm', Option::Ductility},
-    {"--sites", 0, Option::Sites},         {"--format", 'f', Option::Format},
-    {"--construction", 0, Option::Construction},
-    {"--periods", 0, Option::Periods},
-    {"--curve", 0, Option::Curve},         {"--output", 'o', Option::Output},
-    {"--replace", 0, Option::Replace},     {"--jobs", 'j', Option::Jobs},
-    {"--form", 0, Option::Plot},           {"--log", 0, Option::Log},
-    {"--curves", 0, Option::Plot},         {"--title", 0, Option::Plot},
-    {"--width", 0, Option::Plot},          {"--height", 0, Option::Plot},
-    {"--dpi", 0, Option::Plot},
-    {"--xlim", 0, Option::Plot},           {"--ylim", 0, Option::Plot},
-    {"--subtitle", 0, Option::Plot},
-    {"--help", 'h', Option::Help},         {"--version", 0, Option::Version}};
+    {"--units", 0, Option::Units, true},           {"--acceleration", 'a', Option::Acceleration, true},
+    {"--velocity", 'v', Option::Velocity, true},   {"--displacement", 'd', Option::Displacement, true},
+    {"--damping", 'z', Option::Damping, true},     {"--ductility", 'm', Option::Ductility, true},
+    {"--sites", 0, Option::Sites, true},           {"--format", 'f', Option::Format, true},
+    {"--construction", 0, Option::Construction, true},
+    {"--periods", 0, Option::Periods, true},
+    {"--curve", 0, Option::Curve, true},           {"--output", 'o', Option::Output, true},
+    {"--replace", 0, Option::Replace, false},      {"--jobs", 'j', Option::Jobs, true},
+    {"--form", 0, Option::Plot, true},             {"--log", 0, Option::Log, false},
+    {"--curves", 0, Option::Plot, true},           {"--title", 0, Option::Plot, true},
+    {"--width", 0, Option::Plot, true},            {"--height", 0, Option::Plot, true},
+    {"--dpi", 0, Option::Plot, true},
+    {"--xlim", 0, Option::Plot, true},             {"--ylim", 0, Option::Plot, true},
+    {"--subtitle", 0, Option::Plot, true},
+    {"--help", 'h', Option::Help, false},          {"--version", 0, Option::Version, false}};
 
 // What the parse has seen beyond the command line's own record.
 struct ParseState {
@@ -273,31 +268,11 @@ CommandStep parse_spectrum_arguments(const std::vector<std::string>& args, Spect
       error = "unexpected argument " + quoted(arg) + " (quor-spectrum takes options only)";
       return CommandStep::UsageError;
     }
-    const OptionSpelling spelling = spell_option(arg);
-    const std::string_view name = spelling.name;
-    std::string_view value = spelling.attached;
-    const bool has_value = spelling.has_attached;
-    const OptionName* option = find_option(kOptions, spelling);
-    if (option == nullptr) {
-      error = "unknown option " + quoted(arg);
-      return CommandStep::UsageError;
-    }
-    const bool takes_value = option->option != Option::Help && option->option != Option::Version &&
-                             option->option != Option::Log && option->option != Option::Replace;
-    if (!takes_value && has_value) {
-      error = std::string(option->long_name) + " takes no value";
-      return CommandStep::UsageError;
-    }
-    if (option->option == Option::Help) return CommandStep::Help;
-    if (option->option == Option::Version) return CommandStep::Version;
-    if (takes_value && !has_value) {
-      if (i + 1 >= args.size()) {
-        error = "option " + printable(arg) + " needs a value";
-        return CommandStep::UsageError;
-      }
-      value = args[++i];
-    }
-    if (!apply_option(option->option, printable(name), value, command, state, error)) {
+    const OptionRead<OptionName> read = read_option(kOptions, args, i, error);
+    if (read.row == nullptr) return CommandStep::UsageError;
+    if (read.row->option == Option::Help) return CommandStep::Help;
+    if (read.row->option == Option::Version) return CommandStep::Version;
+    if (!apply_option(read.row->option, printable(read.name), read.value, command, state, error)) {
       return CommandStep::UsageError;
     }
   }
